@@ -1,0 +1,30 @@
+# Native Linux tree: the portable core and its tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the benchmark on an unsanitised copy of the core.
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+set(SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+
+keyfolio_core_library(keyfolio_core)
+target_compile_options(keyfolio_core PRIVATE ${SANITIZE})
+target_link_options(keyfolio_core PUBLIC ${SANITIZE})
+
+file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(core_tests ${CORE_TEST_SOURCES})
+target_compile_options(core_tests PRIVATE ${SANITIZE})
+target_link_libraries(core_tests PRIVATE keyfolio_core GTest::gtest GTest::gtest_main Threads::Threads)
+target_compile_definitions(core_tests PRIVATE
+    KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+add_test(NAME core_tests COMMAND core_tests)
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/bench)
+    file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+    if(BENCH_SOURCES)
+        keyfolio_core_library(keyfolio_core_plain)
+        target_compile_options(keyfolio_core_plain PRIVATE -O2)
+        add_executable(core_bench ${BENCH_SOURCES})
+        target_compile_options(core_bench PRIVATE -O2)
+        target_link_libraries(core_bench PRIVATE keyfolio_core_plain benchmark::benchmark)
+    endif()
+endif()

@@ -1,0 +1,60 @@
+# Windows trees (32-bit primary, 64-bit twin): the program, the core tests and
+# the window tests. Test executables run under Wine, one process each, in a
+# Wine prefix of this build tree's own.
+enable_language(RC)
+
+set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -static-libstdc++")
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+
+# GoogleTest from the sources that Debian's googletest package ships.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+keyfolio_core_library(keyfolio_core)
+
+file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
+add_executable(core_tests ${CORE_TEST_SOURCES})
+target_link_libraries(core_tests PRIVATE keyfolio_core gtest gtest_main)
+target_compile_definitions(core_tests PRIVATE KEYFOLIO_FIXTURES="tests/fixtures")
+add_test(NAME core_tests COMMAND core_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# The program's resources (templates, strings, menu, icon, bitmaps).
+set(KEYFOLIO_RC ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/res")
+
+file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/*.cpp)
+file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp)
+list(FILTER UI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
+set(WIN_LIBS comctl32 shell32 user32 gdi32 kernel32)
+
+if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
+    add_library(keyfolio_ui STATIC ${FRAMEWORK_SOURCES} ${UI_SOURCES})
+    target_include_directories(keyfolio_ui PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/res)
+    target_link_libraries(keyfolio_ui PUBLIC keyfolio_core ${WIN_LIBS})
+
+    add_library(keyfolio_res OBJECT ${KEYFOLIO_RC})
+
+    add_executable(keyfolio WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp $<TARGET_OBJECTS:keyfolio_res>)
+    target_link_libraries(keyfolio PRIVATE keyfolio_ui)
+
+    # Window tests: the real dialogs from the real templates, in-process.
+    file(GLOB UI_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/ui/*)
+    foreach(dir ${UI_TEST_DIRS})
+        if(IS_DIRECTORY ${dir})
+            get_filename_component(group ${dir} NAME)
+            file(GLOB group_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${CMAKE_SOURCE_DIR}/tests/ui/support/*.cpp)
+            if(group STREQUAL "support")
+                continue()
+            endif()
+            add_executable(ui_${group}_tests ${group_sources} $<TARGET_OBJECTS:keyfolio_res>)
+            target_include_directories(ui_${group}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
+            target_link_libraries(ui_${group}_tests PRIVATE keyfolio_ui gtest)
+            add_test(NAME ui_${group}_tests COMMAND ui_${group}_tests)
+        endif()
+    endforeach()
+endif()

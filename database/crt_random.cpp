@@ -1,0 +1,15 @@
+#include "crt_random.h"
+
+namespace crt {
+namespace {
+thread_local std::uint32_t g_state = 1;
+}
+
+void srand(std::uint32_t seed) { g_state = seed; }
+
+int rand() {
+    g_state = g_state * 214013u + 2531011u;
+    return static_cast<int>((g_state >> 16) & 0x7FFFu);
+}
+
+} // namespace crt
