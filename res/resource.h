@@ -1,6 +1,11 @@
 // Resource identifiers of Keyfolio. Every id is named here once.
 #pragma once
 
+// Controls that no code addresses (labels, frames, pictures of the About box)
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
 // Dialog templates
 #define IDD_ABOUTBOX 100
 #define IDD_KEYFOLIO_DIALOG 102
