@@ -1,0 +1,74 @@
+#include "framework/app.h"
+
+#include "framework/dialog.h"
+#include "framework/message_box.h"
+#include "framework/test_seams.h"
+
+#include <cstdio>
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+CWinApp::CWinApp() {
+    g_app = this;
+}
+
+CWinApp::~CWinApp() {
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void CWinApp::InitDefaults(HINSTANCE instance) {
+    m_hInstance = instance;
+    char path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameA(instance, path, MAX_PATH);
+    m_strExePath.assign(path, length);
+
+    std::string name = m_strExePath;
+    size_t slash = name.find_last_of("\\/:");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    m_pszAppName = name;
+    m_pszProfileName = name + ".INI";
+
+    std::string help = m_strExePath;
+    size_t helpDot = help.find_last_of('.');
+    size_t helpSlash = help.find_last_of("\\/:");
+    if (helpDot != std::string::npos && (helpSlash == std::string::npos || helpDot > helpSlash))
+        help.erase(helpDot);
+    m_pszHelpFilePath = help + ".HLP";
+}
+
+int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) const {
+    return static_cast<int>(
+        GetPrivateProfileIntA(section, key, defaultValue, m_pszProfileName.c_str()));
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value) const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return WritePrivateProfileStringA(section, key, text, m_pszProfileName.c_str());
+}
+
+void CWinApp::WinHelp(DWORD context) const {
+    HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    if (!test_seams::InvokeHelp(owner, m_pszHelpFilePath, context))
+        AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+
+int AfxWinMain(HINSTANCE instance) {
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return 1;
+    app->InitDefaults(instance);
+    app->InitInstance();
+    return 0;
+}

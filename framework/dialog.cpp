@@ -1,0 +1,275 @@
+#include "framework/dialog.h"
+
+#include "framework/app.h"
+#include "framework/ddx.h"
+#include "framework/test_seams.h"
+
+namespace {
+
+// Posted to a modal dialog once its loop runs, when a test wants to act on it.
+const UINT kDialogOpened = WM_APP + 0x3F0;
+
+// Messages whose result a dialog procedure returns directly instead of
+// through DWLP_MSGRESULT.
+bool ReturnsDirectly(UINT message) {
+    switch (message) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+    case WM_QUERYDRAGICON:
+    case WM_INITDIALOG:
+        return true;
+    default:
+        return false;
+    }
+}
+
+HINSTANCE ResourceInstance() {
+    CWinApp* app = AfxGetApp();
+    return app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
+}
+
+} // namespace
+
+CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
+
+CDialog::~CDialog() {
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        DestroyWindow(m_hWnd);
+    }
+}
+
+HWND CDialog::PickOwner() const {
+    if (m_parent)
+        return m_parent;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd && app->m_pMainWnd != this && app->m_pMainWnd->m_hWnd &&
+        IsWindow(app->m_pMainWnd->m_hWnd))
+        return app->m_pMainWnd->m_hWnd;
+    return nullptr;
+}
+
+HWND CDialog::CreateFromTemplate(HWND owner) {
+    m_ended = false;
+    m_result = -1;
+    return CreateDialogParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner,
+                              &DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+BOOL CDialog::Create(HWND parent) {
+    m_modal = false;
+    if (!CreateFromTemplate(parent ? parent : m_parent))
+        return FALSE;
+    if (m_hWnd && !m_ended)
+        ShowWindow(m_hWnd, SW_SHOW);
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+    HWND owner = PickOwner();
+    bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+    m_modal = true;
+    if (!CreateFromTemplate(owner)) {
+        m_modal = false;
+        return -1;
+    }
+    if (ownerWasEnabled)
+        ::EnableWindow(owner, FALSE);
+    if (!m_ended) {
+        ShowWindow(m_hWnd, SW_SHOW);
+        if (test_seams::HasDialogOpenedHandler())
+            ::PostMessageA(m_hWnd, kDialogOpened, 0, 0);
+    }
+
+    MSG message;
+    while (!m_ended) {
+        BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) { // WM_QUIT: hand it on to the outer loop
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        if (!PreTranslateMessage(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    if (ownerWasEnabled)
+        ::EnableWindow(owner, TRUE);
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        if (owner && GetActiveWindow() == m_hWnd)
+            SetActiveWindow(owner);
+        DestroyWindow(m_hWnd);
+    }
+    m_modal = false;
+    return m_result;
+}
+
+void CDialog::EndDialog(INT_PTR result) {
+    m_result = result;
+    m_ended = true;
+    if (!m_modal && m_hWnd && IsWindow(m_hWnd))
+        DestroyWindow(m_hWnd);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+    bool wasLocked = m_lockNotifications;
+    m_lockNotifications = true;
+    CDataExchange exchange(this, saveAndValidate != FALSE);
+    DoDataExchange(exchange);
+    m_lockNotifications = wasLocked;
+    return exchange.m_bFailed ? FALSE : TRUE;
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* message) {
+    if (!m_hWnd || !IsWindow(m_hWnd))
+        return FALSE;
+    return IsDialogMessageA(m_hWnd, message);
+}
+
+BOOL CDialog::OnInitDialog() {
+    ExecuteDlgInit();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+bool CDialog::OnCommand(int id, UINT code, HWND control) {
+    if (code != BN_CLICKED && control)
+        return false;
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+bool CDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
+
+void CDialog::CenterWindow(HWND over) const {
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    int width = window.right - window.left;
+    int height = window.bottom - window.top;
+    if (!over)
+        over = GetWindow(m_hWnd, GW_OWNER);
+    RECT area;
+    if (over && IsWindowVisible(over) && !IsIconic(over)) {
+        GetWindowRect(over, &area);
+    } else {
+        MONITORINFO info = {};
+        info.cbSize = sizeof info;
+        GetMonitorInfoA(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &info);
+        area = info.rcWork;
+    }
+    int x = area.left + (area.right - area.left - width) / 2;
+    int y = area.top + (area.bottom - area.top - height) / 2;
+    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Initial list items of the template's combo boxes, kept in the resource of
+// type 240 under the template's number: records of a control id (WORD), a
+// message (WORD: 0x0403 adds a combo-box string, 0x0401 a list-box string), a
+// byte count (DWORD) and that many bytes of zero-terminated text; a control
+// id of 0 ends the list.
+void CDialog::ExecuteDlgInit() {
+    HINSTANCE instance = ResourceInstance();
+    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_templateId), MAKEINTRESOURCEA(240));
+    if (!found)
+        return;
+    HGLOBAL loaded = LoadResource(instance, found);
+    const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+    DWORD size = SizeofResource(instance, found);
+    if (!bytes)
+        return;
+    DWORD at = 0;
+    while (at + 2 <= size) {
+        WORD control = *reinterpret_cast<const WORD*>(bytes + at);
+        if (control == 0 || at + 8 > size)
+            break;
+        WORD message = *reinterpret_cast<const WORD*>(bytes + at + 2);
+        DWORD length = *reinterpret_cast<const DWORD*>(bytes + at + 4);
+        at += 8;
+        if (length > size - at)
+            break;
+        std::string text(reinterpret_cast<const char*>(bytes + at), length);
+        text = text.c_str(); // up to the terminating zero
+        UINT win32Message = message == 0x0403 ? CB_ADDSTRING : message == 0x0401 ? LB_ADDSTRING : 0;
+        if (win32Message)
+            SendDlgItemMessageA(m_hWnd, control, win32Message, 0,
+                                reinterpret_cast<LPARAM>(text.c_str()));
+        at += length;
+    }
+}
+
+INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    CDialog* self;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<CDialog*>(lParam);
+        SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        self->m_hWnd = hwnd;
+    } else {
+        self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    }
+    if (!self)
+        return FALSE;
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_COMMAND: {
+        HWND control = reinterpret_cast<HWND>(lParam);
+        if (control && m_lockNotifications)
+            return TRUE; // a control's notification while data is exchanged
+        return OnCommand(LOWORD(wParam), HIWORD(wParam), control) ? TRUE : FALSE;
+    }
+    case WM_DESTROY:
+        OnDestroy();
+        return FALSE;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        m_hWnd = nullptr;
+        return FALSE;
+    default:
+        break;
+    }
+    if (message == kDialogOpened) {
+        test_seams::InvokeDialogOpened(*this);
+        return TRUE;
+    }
+    LRESULT result = 0;
+    if (!OnMessage(message, wParam, lParam, result))
+        return FALSE;
+    if (ReturnsDirectly(message))
+        return static_cast<INT_PTR>(result);
+    SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}

@@ -1,0 +1,134 @@
+// The dialog base: a dialog made from a template of the program's resources,
+// run modally with its own message loop (so PreTranslateMessage sees every
+// message) or created modeless for tests. Commands and notifications reach
+// OnCommand, other messages OnMessage; CMappedDialog binds them through one
+// table per dialog. Data exchange runs through DoDataExchange (ddx.h).
+#pragma once
+
+#include "framework/wnd.h"
+
+#include <span>
+#include <vector>
+
+class CDataExchange;
+
+class CDialog : public CWnd {
+  public:
+    // `parent` none: the application's main window becomes the owner while
+    // the dialog runs modally (unless this dialog is the main window).
+    explicit CDialog(UINT templateId, HWND parent = nullptr);
+    ~CDialog() override;
+    CDialog(const CDialog&) = delete;
+    CDialog& operator=(const CDialog&) = delete;
+
+    // Creates the window from the template, runs it until EndDialog and
+    // returns the value given to EndDialog (-1 if the window could not be made).
+    INT_PTR DoModal();
+    // Creates the window modeless and shows it; for tests, which drive it with
+    // messages. EndDialog then destroys the window.
+    BOOL Create(HWND parent = nullptr);
+    // Ends the dialog with `result`.
+    void EndDialog(INT_PTR result);
+    // TRUE: reads the controls into the members and validates (stops at the
+    // first failure, which it reports); FALSE: fills the controls. Control
+    // notifications are held back meanwhile. Returns FALSE on a failed read.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    UINT TemplateId() const { return m_templateId; }
+    bool HasEnded() const { return m_ended; }
+    INT_PTR Result() const { return m_result; }
+    // The control ids that the dialog's table binds (for a check against the template).
+    virtual std::vector<int> BoundControlIds() const { return {}; }
+
+    // Centres the window over `over` (its owner when none), or in the work
+    // area of the screen when it has no owner.
+    void CenterWindow(HWND over = nullptr) const;
+
+    // Lets the dialog look at a message before it is dispatched; TRUE means
+    // it was handled. The base hands it to IsDialogMessage.
+    virtual BOOL PreTranslateMessage(MSG* message);
+
+  protected:
+    virtual void DoDataExchange(CDataExchange&) {}
+    // Adds the template's initial list items, fills the controls. TRUE: the
+    // focus goes to the first tab stop.
+    virtual BOOL OnInitDialog();
+    // Reads the fields and ends with IDOK when they are valid.
+    virtual void OnOK();
+    // Ends with IDCANCEL.
+    virtual void OnCancel();
+    virtual void OnDestroy() {}
+    // A command or control notification; returns whether it was handled.
+    virtual bool OnCommand(int id, UINT code, HWND control);
+    // Any other message; returns whether it was handled, with its result.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    HWND CreateFromTemplate(HWND owner);
+    void ExecuteDlgInit();
+    HWND PickOwner() const;
+
+    UINT m_templateId;
+    HWND m_parent;
+    bool m_modal = false;
+    bool m_ended = false;
+    bool m_lockNotifications = false;
+    INT_PTR m_result = -1;
+};
+
+// One row of a dialog's table: a command or notification (message WM_COMMAND,
+// control id, notification code) bound to a member without arguments, or any
+// other message bound to a member taking its parameters.
+template <class T> struct MessageMapEntry {
+    UINT message;
+    int id;
+    UINT code;
+    void (T::*command)();
+    LRESULT (T::*handler)(WPARAM, LPARAM);
+};
+
+template <class T> constexpr MessageMapEntry<T> OnCommandEntry(int id, UINT code, void (T::*fn)()) {
+    return {WM_COMMAND, id, code, fn, nullptr};
+}
+template <class T>
+constexpr MessageMapEntry<T> OnMessageEntry(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
+    return {message, 0, 0, nullptr, fn};
+}
+
+// A dialog whose handlers are listed in T::MessageMap(), a span over one
+// static table: the first matching row handles the message.
+template <class T> class CMappedDialog : public CDialog {
+  public:
+    using CDialog::CDialog;
+
+    std::vector<int> BoundControlIds() const override {
+        std::vector<int> ids;
+        for (const auto& entry : T::MessageMap())
+            if (entry.message == WM_COMMAND)
+                ids.push_back(entry.id);
+        return ids;
+    }
+
+  protected:
+    bool OnCommand(int id, UINT code, HWND control) override {
+        for (const auto& entry : T::MessageMap()) {
+            if (entry.message == WM_COMMAND && entry.id == id && entry.code == code) {
+                (static_cast<T*>(this)->*entry.command)();
+                return true;
+            }
+        }
+        return CDialog::OnCommand(id, code, control);
+    }
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        for (const auto& entry : T::MessageMap()) {
+            if (entry.message == message && entry.handler) {
+                result = (static_cast<T*>(this)->*entry.handler)(wParam, lParam);
+                return true;
+            }
+        }
+        return CDialog::OnMessage(message, wParam, lParam, result);
+    }
+};

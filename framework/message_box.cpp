@@ -1,0 +1,57 @@
+#include "framework/message_box.h"
+
+#include "framework/app.h"
+#include "framework/dialog.h"
+#include "framework/test_seams.h"
+
+namespace {
+
+HWND MessageBoxOwner() {
+    HWND active = GetActiveWindow();
+    if (active)
+        return active;
+    CWinApp* app = AfxGetApp();
+    return app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+}
+
+int Show(UINT id, std::string text, UINT type) {
+    test_seams::MessageBoxCall call;
+    call.stringId = id;
+    call.text = std::move(text);
+    CWinApp* app = AfxGetApp();
+    call.caption = app ? app->m_pszAppName : std::string();
+    call.type = type;
+    return test_seams::InvokeMessageBox(MessageBoxOwner(), call);
+}
+
+} // namespace
+
+std::string LoadResourceString(UINT id) {
+    CWinApp* app = AfxGetApp();
+    HINSTANCE instance = app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
+    char buffer[1024];
+    int length = LoadStringA(instance, id, buffer, sizeof buffer);
+    return std::string(buffer, length > 0 ? length : 0);
+}
+
+int AfxMessageBox(UINT id, UINT type) {
+    return Show(id, LoadResourceString(id), type);
+}
+
+int AfxMessageBox(const char* text, UINT type) {
+    return Show(0, text ? text : "", type);
+}
+
+std::string FormatMessageText(const char* format, const char* arg1, const char* arg2) {
+    std::string result;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && (p[1] == '1' || p[1] == '2')) {
+            const char* arg = p[1] == '1' ? arg1 : arg2;
+            result += arg ? arg : "";
+            ++p;
+        } else {
+            result += *p;
+        }
+    }
+    return result;
+}

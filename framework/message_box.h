@@ -1,0 +1,18 @@
+// Message boxes with the application's caption: the executable's name until
+// start-up sets the title, "Keyfolio" afterwards.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Loads string `id` from the program's string table; empty when it has none.
+std::string LoadResourceString(UINT id);
+
+// Shows string `id` with the MB_* flags in `type`; returns the button pressed.
+int AfxMessageBox(UINT id, UINT type = MB_OK);
+// Shows `text` (the framework's own prompts) in the same way.
+int AfxMessageBox(const char* text, UINT type = MB_OK);
+
+// Replaces each "%1", "%2" in `format` by the given texts.
+std::string FormatMessageText(const char* format, const char* arg1, const char* arg2 = nullptr);

@@ -1,0 +1,61 @@
+#include "framework/test_seams.h"
+
+#include <shellapi.h>
+
+namespace test_seams {
+namespace {
+MessageBoxHandler g_messageBox;
+HelpHandler g_help;
+ShellHandler g_shell;
+DialogOpenedHandler g_dialogOpened;
+} // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    g_messageBox = std::move(handler);
+}
+
+int InvokeMessageBox(HWND owner, const MessageBoxCall& call) {
+    if (g_messageBox)
+        return g_messageBox(call);
+    return MessageBoxA(owner, call.text.c_str(), call.caption.c_str(), call.type);
+}
+
+void SetHelpHandler(HelpHandler handler) {
+    g_help = std::move(handler);
+}
+
+bool InvokeHelp(HWND owner, const std::string& helpFile, DWORD context) {
+    if (g_help)
+        return g_help(helpFile, context);
+    return WinHelpA(owner, helpFile.c_str(), HELP_CONTEXT, context) != FALSE;
+}
+
+void SetShellHandler(ShellHandler handler) {
+    g_shell = std::move(handler);
+}
+
+void InvokeShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
+                        const char* directory, int showCommand) {
+    if (g_shell) {
+        g_shell(ShellCall{verb ? verb : "", file ? file : "", parameters ? parameters : "",
+                          directory != nullptr, showCommand});
+        return;
+    }
+    ShellExecuteA(owner, verb, file, parameters, directory, showCommand);
+}
+
+void SetDialogOpenedHandler(DialogOpenedHandler handler) {
+    g_dialogOpened = std::move(handler);
+}
+bool HasDialogOpenedHandler() {
+    return static_cast<bool>(g_dialogOpened);
+}
+
+void InvokeDialogOpened(CDialog& dialog) {
+    if (g_dialogOpened) {
+        DialogOpenedHandler handler = g_dialogOpened; // the handler may replace itself
+        handler(dialog);
+    }
+}
+
+} // namespace test_seams

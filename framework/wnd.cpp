@@ -1,0 +1,97 @@
+#include "framework/wnd.h"
+
+#include <vector>
+
+namespace {
+const char kSubclassProp[] = "Keyfolio.Subclass";
+}
+
+std::string CWnd::GetWindowText() const {
+    int length = GetWindowTextLengthA(m_hWnd);
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    int got = ::GetWindowTextA(m_hWnd, buffer.data(), length + 1);
+    return std::string(buffer.data(), got > 0 ? got : 0);
+}
+
+std::string CComboBox::GetLBText(int index) const {
+    LRESULT length = SendMessage(CB_GETLBTEXTLEN, index);
+    if (length == CB_ERR || length < 0)
+        return {};
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    LRESULT got = SendMessage(CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+    return got == CB_ERR ? std::string() : std::string(buffer.data(), static_cast<size_t>(got));
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+    DWORD first = 0, last = 0;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+    start = static_cast<int>(first);
+    end = static_cast<int>(last);
+}
+
+CToolTipCtrl::~CToolTipCtrl() {
+    if (m_hWnd && IsWindow(m_hWnd))
+        DestroyWindow(m_hWnd);
+}
+
+BOOL CToolTipCtrl::Create(HWND owner) {
+    m_owner = owner;
+    m_hWnd = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)),
+                             nullptr);
+    return m_hWnd != nullptr;
+}
+
+BOOL CToolTipCtrl::AddTool(HWND tool, const char* text) const {
+    TTTOOLINFOA info = {};
+    info.cbSize = TTTOOLINFOA_V2_SIZE;
+    info.uFlags = TTF_IDISHWND;
+    info.hwnd = m_owner;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = const_cast<char*>(text);
+    return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)));
+}
+
+CSubclassWnd::~CSubclassWnd() {
+    UnsubclassWindow();
+}
+
+BOOL CSubclassWnd::SubclassWindow(HWND hwnd) {
+    if (!hwnd || m_previous)
+        return FALSE;
+    m_hWnd = hwnd;
+    SetPropA(hwnd, kSubclassProp, this);
+    m_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticProc)));
+    return m_previous != nullptr;
+}
+
+void CSubclassWnd::UnsubclassWindow() {
+    if (m_hWnd && m_previous && IsWindow(m_hWnd)) {
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        RemovePropA(m_hWnd, kSubclassProp);
+    }
+    m_previous = nullptr;
+}
+
+LRESULT CSubclassWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CSubclassWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(m_previous, m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK CSubclassWnd::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<CSubclassWnd*>(GetPropA(hwnd, kSubclassProp));
+    if (!self)
+        return ::DefWindowProcA(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        WNDPROC previous = self->m_previous;
+        self->UnsubclassWindow();
+        self->m_hWnd = nullptr;
+        return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+    }
+    return self->WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,116 @@
+// Thin wrappers over window handles: a window (CWnd), the standard controls
+// the program uses, and a window whose messages pass through a class of ours
+// first (CSubclassWnd). None of them owns its window.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+class CWnd {
+  public:
+    virtual ~CWnd() = default;
+
+    HWND m_hWnd = nullptr;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    void Attach(HWND hwnd) { m_hWnd = hwnd; }
+
+    std::string GetWindowText() const;
+    void SetWindowText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
+    BOOL EnableWindow(BOOL enable) const { return ::EnableWindow(m_hWnd, enable); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    HWND SetFocus() const { return ::SetFocus(m_hWnd); }
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendMessageA(m_hWnd, message, wParam, lParam);
+    }
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::PostMessageA(m_hWnd, message, wParam, lParam);
+    }
+    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+};
+
+class CButton : public CWnd {
+  public:
+    HBITMAP SetBitmap(HBITMAP bitmap) const {
+        return reinterpret_cast<HBITMAP>(
+            SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    }
+};
+
+class CStatic : public CWnd {
+  public:
+    HBITMAP SetBitmap(HBITMAP bitmap) const {
+        return reinterpret_cast<HBITMAP>(
+            SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    }
+};
+
+class CComboBox : public CWnd {
+  public:
+    int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+    // The text of list item `index`; empty for an index outside the list.
+    std::string GetLBText(int index) const;
+    int SelectString(int start, const std::string& text) const {
+        return static_cast<int>(
+            SendMessage(CB_SELECTSTRING, start, reinterpret_cast<LPARAM>(text.c_str())));
+    }
+    int FindStringExact(int start, const std::string& text) const {
+        return static_cast<int>(
+            SendMessage(CB_FINDSTRINGEXACT, start, reinterpret_cast<LPARAM>(text.c_str())));
+    }
+    int DeleteString(int index) const {
+        return static_cast<int>(SendMessage(CB_DELETESTRING, index));
+    }
+    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+    void LimitText(int chars) const { SendMessage(CB_LIMITTEXT, chars); }
+};
+
+class CEdit : public CWnd {
+  public:
+    void LimitText(int chars) const { SendMessage(EM_LIMITTEXT, chars); }
+    void GetSel(int& start, int& end) const;
+};
+
+class CSpinButtonCtrl : public CWnd {
+  public:
+    void SetRange(int lower, int upper) const {
+        SendMessage(UDM_SETRANGE, 0, MAKELPARAM(upper, lower));
+    }
+};
+
+class CToolTipCtrl : public CWnd {
+  public:
+    ~CToolTipCtrl() override;
+    // Creates the tooltip control owned by `owner`.
+    BOOL Create(HWND owner);
+    // Adds a tool identified by the window `tool` itself (no rectangle, no
+    // number), so the control does not subclass it.
+    BOOL AddTool(HWND tool, const char* text) const;
+    void Activate(BOOL active) const { SendMessage(TTM_ACTIVATE, active); }
+    void RelayEvent(const MSG* message) const {
+        SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message));
+    }
+
+  private:
+    HWND m_owner = nullptr;
+};
+
+// A control whose messages reach WindowProc first; DefWindowProc hands them
+// on to the control's own procedure.
+class CSubclassWnd : public CWnd {
+  public:
+    ~CSubclassWnd() override;
+    BOOL SubclassWindow(HWND hwnd);
+    void UnsubclassWindow();
+
+  protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    WNDPROC m_previous = nullptr;
+};
