@@ -1,0 +1,62 @@
+// The file operations the database needs, one small step each, so that a
+// test can make any step fail or record the order in which they happen. The
+// database never touches the platform's file functions itself.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A file opened for writing by FileLayer::CreateNew. Destroying it without
+// Close closes it quietly (the file stays on disk until Remove).
+class WritableFile {
+  public:
+    virtual ~WritableFile() = default;
+    // Writes all `count` bytes; false on any error.
+    virtual bool Write(const unsigned char* bytes, std::size_t count) = 0;
+    // Asks the system to put what was written on the disk (fsync,
+    // FlushFileBuffers); false on any error.
+    virtual bool Flush() = 0;
+    // Closes the file; false on any error. Only the first call closes.
+    virtual bool Close() = 0;
+};
+
+class FileLayer {
+  public:
+    enum class ReadStatus {
+        Ok,         // the whole file is in the bytes
+        NotFound,   // nothing exists under the path (nor its folder)
+        CannotOpen, // something exists but could not be opened for reading:
+                    // a folder, a device, no permission
+        Failed,     // opened, but reading it failed
+    };
+    enum class CreateStatus {
+        Ok,
+        Exists, // something already exists under the path; nothing was touched
+        Failed,
+    };
+
+    virtual ~FileLayer() = default;
+
+    // Reads the whole file at `path` into `bytes` (replacing their content).
+    virtual ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) = 0;
+
+    // Creates a new, empty file at `path` for writing, never replacing one
+    // that exists. On Ok, `file` holds it.
+    virtual CreateStatus CreateNew(const std::string& path,
+                                   std::unique_ptr<WritableFile>& file) = 0;
+
+    // Puts the file `from` in place of `to` in one step, replacing `to` when
+    // it exists; `from` and `to` are in the same folder. A `to` that is
+    // read-only or a folder is not replaced. After a successful call `to`
+    // holds the content of `from` and `from` is gone; after a failed one both
+    // are as they were.
+    virtual bool Replace(const std::string& from, const std::string& to) = 0;
+
+    // Deletes the file at `path`; false when it could not be deleted.
+    virtual bool Remove(const std::string& path) = 0;
+};
+
+// The platform's own file layer, one for the whole program.
+FileLayer& SystemFileLayer();

@@ -1,0 +1,280 @@
+#include "database/info_database.h"
+
+#include "database/ansi_lower.h"
+#include "database/byte_archive.h"
+#include "database/file_layer.h"
+#include "database/safe_file_write.h"
+#include "database/ui_hooks.h"
+#include "database/verification_text.h"
+#include "database/xor_key.h"
+
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace {
+
+constexpr unsigned char kFileKeyLength = 50;
+
+// The map key under which a text handed in by a caller is looked up.
+std::string LookupKey(const char* text) {
+    return AnsiLower(text);
+}
+
+// The map key under which a text handed in by a caller is stored: the text as
+// the entry will hold it (at most 254 bytes), lower-cased.
+std::string StoredKey(const char* text) {
+    CountedString stored;
+    StoreEntryText(stored, text);
+    return AnsiLower(stored.View());
+}
+
+// The map key of an entry's description: the text up to its first zero byte
+// (all that the main window can show, type or look up), lower-cased.
+std::string KeyOf(const CountedString& description) {
+    std::string_view text = description.View();
+    return AnsiLower(text.substr(0, text.find('\0')));
+}
+
+bool ReadCounted(CByteArchive& ar, CountedString& target) {
+    CountedString read;
+    if (!ar.ReadByte(read.length) || !ar.Read(read.text, read.length)) {
+        return false;
+    }
+    target = read;
+    return true;
+}
+
+CXorKey KeyOver(const CountedString& bytes) {
+    return CXorKey{bytes.text, bytes.length};
+}
+
+} // namespace
+
+CInfoDatabase::CInfoDatabase() {
+    std::memcpy(m_verification.text, kVerificationText, kVerificationLength);
+    m_verification.length = kVerificationLength;
+}
+
+CInfoDatabase::~CInfoDatabase() = default;
+
+FileLayer& CInfoDatabase::Files() {
+    return m_pFileLayer != nullptr ? *m_pFileLayer : SystemFileLayer();
+}
+
+CXorKey CInfoDatabase::FileKeyCipher() const {
+    return KeyOver(m_fileKey);
+}
+
+void CInfoDatabase::ShowMessage(unsigned stringId) {
+    if (m_pMessageSink != nullptr) {
+        m_pMessageSink->ShowMessage(stringId);
+    }
+}
+
+void CInfoDatabase::SetPassword(const char* password, bool bSaveNow) {
+    StoreBytes(m_masterPassword, password);
+    if (bSaveNow) {
+        Save();
+    }
+}
+
+bool CInfoDatabase::Load() {
+    std::vector<unsigned char> bytes;
+    bool complete = false;
+    try {
+        switch (Files().ReadAll(m_strPath, bytes)) {
+        case FileLayer::ReadStatus::Ok:
+            break;
+        case FileLayer::ReadStatus::NotFound:
+            m_bKeepFileBeforeSave = false;
+            return true;
+        case FileLayer::ReadStatus::CannotOpen:
+            // Something is there that a save must not silently replace.
+            m_bKeepFileBeforeSave = true;
+            return true;
+        case FileLayer::ReadStatus::Failed:
+            m_bKeepFileBeforeSave = true;
+            return false;
+        }
+        CByteArchive ar = CByteArchive::Loading(bytes);
+        std::int32_t count = 0;
+        complete = LoadHeader(ar, count) && LoadEntries(ar, count);
+        // Bytes after the last announced entry are never written by this
+        // program; the file is kept before it is replaced, so they are not lost.
+        m_bKeepFileBeforeSave = !complete || ar.Remaining() != 0;
+    } catch (const std::bad_alloc&) {
+        m_bKeepFileBeforeSave = true;
+        complete = false;
+    }
+    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    return complete;
+}
+
+bool CInfoDatabase::LoadHeader(CByteArchive& ar, std::int32_t& count) {
+    std::uint16_t version = 0;
+    if (!ar.ReadUInt16(version)) {
+        return false;
+    }
+    m_nVersion = version;
+    std::uint32_t announced = 0;
+    if (!ar.ReadUInt32(announced)) {
+        return false;
+    }
+    count = static_cast<std::int32_t>(announced);
+    std::uint32_t reserved = 0;
+    if (!ar.ReadUInt32(reserved)) {
+        return false;
+    }
+    m_nReserved = reserved;
+
+    CountedString key;
+    if (!ReadCounted(ar, key)) {
+        return false;
+    }
+    if (m_masterPassword.length > 0) {
+        KeyOver(m_masterPassword).Apply(key.text, key.length);
+    }
+    m_fileKey = key;
+
+    CountedString verification;
+    if (!ReadCounted(ar, verification)) {
+        return false;
+    }
+    if (m_fileKey.length > 0) {
+        FileKeyCipher().Apply(verification.text, verification.length);
+    }
+    m_verification = verification;
+    return true;
+}
+
+bool CInfoDatabase::LoadEntries(CByteArchive& ar, std::int32_t count) {
+    RemoveAllEntries();
+    // Every entry takes at least six bytes, so a count larger than the file
+    // can hold ends at the end of the input.
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto entry = std::make_unique<CInfoEntry>();
+        entry->m_key = FileKeyCipher();
+        if (!entry->Serialize(ar)) {
+            m_nCount = static_cast<std::int32_t>(m_entries.size());
+            return false;
+        }
+        // A later entry under the same key takes the earlier one's place.
+        m_entries[KeyOf(entry->m_description)] = std::move(entry);
+    }
+    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    return true;
+}
+
+void CInfoDatabase::StoreContent(std::vector<unsigned char>& bytes) {
+    m_fileKey.length = kFileKeyLength;
+    if (m_pTickSource != nullptr) {
+        FillRandomBytesFrom(m_pTickSource(), m_fileKey.text, kFileKeyLength);
+    } else {
+        FillRandomBytes(m_fileKey.text, kFileKeyLength);
+    }
+
+    CountedString key = m_fileKey;
+    if (m_masterPassword.length > 0) {
+        KeyOver(m_masterPassword).Apply(key.text, key.length);
+    }
+    unsigned char block[kVerificationLength];
+    std::memcpy(block, kVerificationText, kVerificationLength);
+    FileKeyCipher().Apply(block, kVerificationLength);
+
+    CByteArchive ar = CByteArchive::Storing(bytes);
+    ar.WriteUInt16(m_nVersion);
+    ar.WriteUInt32(static_cast<std::uint32_t>(m_nCount));
+    ar.WriteUInt32(m_nReserved);
+    ar.WriteByte(key.length);
+    ar.Write(key.text, key.length);
+    ar.WriteByte(kVerificationLength);
+    ar.Write(block, kVerificationLength);
+    for (auto& [description, entry] : m_entries) {
+        entry->m_key = FileKeyCipher();
+        entry->Serialize(ar);
+    }
+}
+
+bool CInfoDatabase::Save() {
+    try {
+        std::vector<unsigned char> bytes;
+        StoreContent(bytes);
+        FileLayer& files = Files();
+        if (m_bKeepFileBeforeSave) {
+            if (!KeepCopyBeside(files, m_strPath, ".damaged")) {
+                return false;
+            }
+            m_bKeepFileBeforeSave = false;
+        }
+        return ReplaceFileContent(files, m_strPath, bytes);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool CInfoDatabase::MatchesVerification() const {
+    return m_verification.length == kVerificationLength &&
+           std::memcmp(m_verification.text, kVerificationText, kVerificationLength) == 0;
+}
+
+CInfoEntry* CInfoDatabase::FindEntry(const char* description) {
+    auto found = m_entries.find(LookupKey(description));
+    return found == m_entries.end() ? nullptr : found->second.get();
+}
+
+bool CInfoDatabase::AddEntry(const char* description, const char* userName, const char* password,
+                             const char* hint, const char* comments, const char* url) {
+    std::string key = StoredKey(description);
+    if (m_entries.contains(key)) {
+        ShowMessage(kMsgDuplicateDescription);
+        return false;
+    }
+    auto entry = std::make_unique<CInfoEntry>();
+    entry->SetTexts(description, userName, password, hint, comments, url);
+    m_entries.emplace(std::move(key), std::move(entry));
+    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    return true;
+}
+
+bool CInfoDatabase::UpdateEntry(const char* oldDescription, const char* newDescription,
+                                const char* userName, const char* password, const char* hint,
+                                const char* comments, const char* url) {
+    std::string newKey = StoredKey(newDescription);
+    if (m_entries.contains(newKey) && std::strcmp(oldDescription, newDescription) != 0) {
+        ShowMessage(kMsgDuplicateDescription);
+        return false;
+    }
+    auto found = m_entries.find(LookupKey(oldDescription));
+    if (found == m_entries.end()) {
+        return true;
+    }
+    found->second->SetTexts(newDescription, userName, password, hint, comments, url);
+    // The same entry moves to its new key, so pointers to it stay valid.
+    auto node = m_entries.extract(found);
+    node.key() = std::move(newKey);
+    m_entries.insert(std::move(node));
+    return true;
+}
+
+bool CInfoDatabase::DeleteEntry(const char* description) {
+    auto found = m_entries.find(LookupKey(description));
+    if (found == m_entries.end()) {
+        return false;
+    }
+    m_entries.erase(found);
+    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    return true;
+}
+
+void CInfoDatabase::FillDescriptionList(CDescriptionList& list) const {
+    list.ResetContent();
+    for (const auto& [key, entry] : m_entries) {
+        list.AddString(entry->Description().c_str());
+    }
+}
+
+void CInfoDatabase::RemoveAllEntries() {
+    m_entries.clear();
+    m_nCount = 0;
+}

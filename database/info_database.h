@@ -1,0 +1,134 @@
+// The information database: every entry in memory, keyed by its description
+// without regard to letter case, and the one enciphered file that holds them.
+#pragma once
+
+#include "database/counted_string.h"
+#include "database/info_entry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class CByteArchive;
+class CDescriptionList;
+class CMessageSink;
+class FileLayer;
+
+class CInfoDatabase {
+  public:
+    // A new database: version 256, no entries, reserved value 50, an empty
+    // file key and master password, the verification text as verification
+    // block, an empty path.
+    CInfoDatabase();
+    ~CInfoDatabase();
+    CInfoDatabase(const CInfoDatabase&) = delete;
+    CInfoDatabase& operator=(const CInfoDatabase&) = delete;
+
+    // Path of the database file; set by the main window before the first Load.
+    std::string m_strPath;
+
+    // Takes the bytes of the zero-terminated `password` (at most 255; longer
+    // ones keep their first 255) as the master password. With `bSaveNow` it
+    // then saves, and the result of that save is not passed on. The file key
+    // and the entries are untouched.
+    void SetPassword(const char* password, bool bSaveNow);
+
+    // Reads the file at m_strPath, deciphering it under the master password.
+    // True when the file was read, or when it cannot be opened for reading
+    // (missing, a folder, no permission): then nothing changes. False when
+    // reading failed or the file ended before everything it announces.
+    // After a failure inside the header the entries held before stay; after
+    // a failure inside the entries the entries read in full so far are held.
+    // Count() always equals the number of entries held afterwards. Does not
+    // judge the password: ask MatchesVerification.
+    bool Load();
+
+    // Writes every entry to m_strPath under the master password with a fresh
+    // file key. True when the file holds exactly the new content. On false
+    // the previous file is exactly as it was; the entries are unchanged and
+    // the file key is the new one. When the last Load failed on a file that
+    // exists (or could not open it), the first save keeps that file beside
+    // it as "<path>.damaged" ("-2", "-3", ... when taken) before replacing
+    // it; if it cannot be kept, the save fails.
+    bool Save();
+
+    // True when the verification block holds the verification text: a
+    // 50-byte block that deciphered to it, or a database that read no file.
+    bool MatchesVerification() const;
+
+    // The entry held under `description` without regard to letter case
+    // (code page 1252), or null. Valid until it is deleted, all entries are
+    // removed (every Load that gets past the header does this) or the
+    // database dies.
+    CInfoEntry* FindEntry(const char* description);
+
+    // Adds an entry with the six zero-terminated texts (at most 254 bytes
+    // each). When an entry is already held under the description, shows
+    // message 105 and returns false; nothing changes.
+    bool AddEntry(const char* description, const char* userName, const char* password,
+                  const char* hint, const char* comments, const char* url);
+
+    // Gives the entry held under `oldDescription` the new texts. Shows message
+    // 105 and returns false, changing nothing, when an entry is held under
+    // `newDescription` and the two descriptions are not byte for byte the
+    // same (so a change of letter case alone is refused). Returns true with
+    // nothing changed when nothing is held under `oldDescription`.
+    bool UpdateEntry(const char* oldDescription, const char* newDescription, const char* userName,
+                     const char* password, const char* hint, const char* comments, const char* url);
+
+    // Frees the entry held under `description`; false (no message) when none.
+    bool DeleteEntry(const char* description);
+
+    // Empties `list` and adds every entry's description as stored.
+    void FillDescriptionList(CDescriptionList& list) const;
+
+    // Frees every entry; the count becomes 0.
+    void RemoveAllEntries();
+
+    // Where message 105 goes; with none set it is not shown. Not owned.
+    void SetMessageSink(CMessageSink* sink) { m_pMessageSink = sink; }
+
+    // The file layer for Load and Save; null means the system's. Not owned.
+    void SetFileLayer(FileLayer* layer) { m_pFileLayer = layer; }
+
+    // The clock that seeds the file key at every save; null means the
+    // system's tick count.
+    void SetTickSource(std::uint32_t (*tickSource)()) { m_pTickSource = tickSource; }
+
+    std::uint16_t Version() const { return m_nVersion; }
+    std::int32_t Count() const { return m_nCount; }
+    std::uint32_t Reserved() const { return m_nReserved; }
+    const CountedString& FileKey() const { return m_fileKey; }
+    const CountedString& MasterPassword() const { return m_masterPassword; }
+    const CountedString& Verification() const { return m_verification; }
+    std::size_t EntryCount() const { return m_entries.size(); }
+
+  private:
+    using EntryMap = std::map<std::string, std::unique_ptr<CInfoEntry>>;
+
+    bool LoadHeader(CByteArchive& ar, std::int32_t& count);
+    bool LoadEntries(CByteArchive& ar, std::int32_t count);
+    void StoreContent(std::vector<unsigned char>& bytes);
+    FileLayer& Files();
+    CXorKey FileKeyCipher() const;
+    void ShowMessage(unsigned stringId);
+
+    std::uint16_t m_nVersion = 256;
+    std::int32_t m_nCount = 0;
+    std::uint32_t m_nReserved = 50;
+    CountedString m_fileKey;
+    CountedString m_masterPassword;
+    CountedString m_verification;
+    EntryMap m_entries;
+
+    CMessageSink* m_pMessageSink = nullptr;
+    FileLayer* m_pFileLayer = nullptr;
+    std::uint32_t (*m_pTickSource)() = nullptr;
+    // Set by a Load that could not read an existing file: its content is kept
+    // beside it before a save replaces it.
+    bool m_bKeepFileBeforeSave = false;
+};

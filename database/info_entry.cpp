@@ -1,0 +1,52 @@
+#include "database/info_entry.h"
+
+#include "database/byte_archive.h"
+
+#include <algorithm>
+
+namespace {
+
+void StoreText(CByteArchive& ar, const CountedString& text, const CXorKey& key) {
+    unsigned char copy[sizeof text.text];
+    std::copy_n(text.text, text.length, copy);
+    if (key.m_nKeyLength > 0) {
+        key.Apply(copy, text.length);
+    }
+    ar.WriteByte(text.length);
+    ar.Write(copy, text.length);
+}
+
+bool LoadText(CByteArchive& ar, CountedString& text, const CXorKey& key) {
+    if (!ar.ReadByte(text.length) || !ar.Read(text.text, text.length)) {
+        return false;
+    }
+    if (key.m_nKeyLength > 0) {
+        key.Apply(text.text, text.length);
+    }
+    return true;
+}
+
+} // namespace
+
+void CInfoEntry::SetTexts(const char* description, const char* userName, const char* password,
+                          const char* hint, const char* comments, const char* url) {
+    StoreEntryText(m_description, description);
+    StoreEntryText(m_userName, userName);
+    StoreEntryText(m_password, password);
+    StoreEntryText(m_hint, hint);
+    StoreEntryText(m_comments, comments);
+    StoreEntryText(m_url, url);
+}
+
+bool CInfoEntry::Serialize(CByteArchive& ar) {
+    CountedString* const texts[] = {&m_description, &m_userName, &m_password,
+                                    &m_hint,        &m_comments, &m_url};
+    for (CountedString* text : texts) {
+        if (ar.IsStoring()) {
+            StoreText(ar, *text, m_key);
+        } else if (!LoadText(ar, *text, m_key)) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+// One entry of the information database: six texts and the key with which
+// they are enciphered in the file.
+#pragma once
+
+#include "database/counted_string.h"
+#include "database/xor_key.h"
+
+#include <string>
+
+class CByteArchive;
+
+class CInfoEntry {
+  public:
+    // The six texts in the order of the file. A new entry has every one of
+    // them zero-filled; every text stored by the database is followed by a
+    // zero byte, but a text read from a file may fill all 255 bytes.
+    CountedString m_description;
+    CountedString m_userName;
+    CountedString m_password;
+    CountedString m_hint;
+    CountedString m_comments;
+    CountedString m_url;
+    // The file key, set by the database right before every Serialize; it
+    // points at the database's key bytes and holds no copy.
+    CXorKey m_key;
+
+    // The texts as stored, exactly `length` bytes each.
+    std::string Description() const { return m_description.Str(); }
+    std::string UserName() const { return m_userName.Str(); }
+    std::string Password() const { return m_password.Str(); }
+    std::string Hint() const { return m_hint.Str(); }
+    std::string Comments() const { return m_comments.Str(); }
+    std::string Url() const { return m_url.Str(); }
+
+    // Stores six zero-terminated texts, each followed by a zero byte (texts
+    // longer than 254 bytes keep their first 254).
+    void SetTexts(const char* description, const char* userName, const char* password,
+                  const char* hint, const char* comments, const char* url);
+
+    // Store direction: appends the six texts, each as its length byte and its
+    // bytes enciphered under m_key (a walk of its own for every text), and
+    // returns true. The texts in memory stay plain.
+    // Load direction: reads the six texts and deciphers each under m_key
+    // (not at all when m_key is empty). Returns false when the input ends
+    // before the entry is complete; the entry is then to be discarded.
+    bool Serialize(CByteArchive& ar);
+};

@@ -1,0 +1,31 @@
+// Writing the database file without ever destroying the previous one, and
+// keeping a copy of a file before it is replaced. Every step goes through a
+// FileLayer.
+#pragma once
+
+#include "database/file_layer.h"
+
+#include <span>
+#include <string>
+
+// Writes `bytes` as a new file at `path`: creates it (never replacing one that
+// exists), writes it in 4096-byte pieces, flushes and closes it, then reads it
+// back and compares it with `bytes`. On Ok the file holds exactly `bytes`. On
+// Failed nothing is left at `path`; on Exists nothing was touched.
+FileLayer::CreateStatus WriteNewFile(FileLayer& layer, const std::string& path,
+                                     std::span<const unsigned char> bytes);
+
+// Makes `bytes` the content of the file at `path`, which may or may not exist:
+// writes them to a temporary file beside it ("<path>.tmp", or "<path>.tmp-2",
+// ... when that name is taken), then puts the temporary file in place of the
+// old one in one step. Returns true when `path` holds exactly `bytes`. On
+// false the file at `path` is exactly as it was and no temporary file is left.
+bool ReplaceFileContent(FileLayer& layer, const std::string& path,
+                        std::span<const unsigned char> bytes);
+
+// Copies the file at `path` to the first free name of "<path><suffix>",
+// "<path><suffix>-2", "<path><suffix>-3", ..., never replacing an existing
+// file. Returns true when the copy is complete, or when nothing exists at
+// `path` to be kept; false when the file could not be read or copied (a
+// partial copy is removed). The file at `path` is never changed.
+bool KeepCopyBeside(FileLayer& layer, const std::string& path, const std::string& suffix);

@@ -1,0 +1,40 @@
+#include "database/xor_key.h"
+
+#include "database/crt_random.h"
+#include "tick_count.h"
+
+#include <algorithm>
+#include <vector>
+
+void CXorKey::Apply(unsigned char* data, unsigned length) const {
+    // The result goes to a buffer of its own and replaces the data only at
+    // the end, so a key that shares bytes with the data still reads the
+    // original bytes.
+    std::vector<unsigned char> result(length);
+    const int last = m_nKeyLength - 1;
+    int position = 0;
+    bool forwards = true;
+    for (unsigned i = 0; i < length; ++i) {
+        if (position > last) {
+            position = last;
+            forwards = false;
+        } else if (position < 0) {
+            position = 0;
+            forwards = true;
+        }
+        result[i] = static_cast<unsigned char>(data[i] ^ m_pKey[position]);
+        position += forwards ? 1 : -1;
+    }
+    std::copy(result.begin(), result.end(), data);
+}
+
+void FillRandomBytes(unsigned char* buffer, int count) {
+    FillRandomBytesFrom(TickCount(), buffer, count);
+}
+
+void FillRandomBytesFrom(std::uint32_t seed, unsigned char* buffer, int count) {
+    crt::srand(seed);
+    for (int i = 0; i < count; ++i) {
+        buffer[i] = static_cast<unsigned char>(crt::rand() % 255);
+    }
+}

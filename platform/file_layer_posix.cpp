@@ -1,0 +1,128 @@
+// The system file layer on POSIX systems.
+#include "database/file_layer.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class PosixWritableFile final : public WritableFile {
+  public:
+    explicit PosixWritableFile(int fd) : m_fd(fd) {}
+    ~PosixWritableFile() override { Close(); }
+
+    bool Write(const unsigned char* bytes, std::size_t count) override {
+        while (count > 0) {
+            const ssize_t written = ::write(m_fd, bytes, count);
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            bytes += written;
+            count -= static_cast<std::size_t>(written);
+        }
+        return true;
+    }
+
+    bool Flush() override { return ::fsync(m_fd) == 0; }
+
+    bool Close() override {
+        if (m_fd < 0) {
+            return true;
+        }
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+// Makes a rename into `folder` durable.
+void SyncFolderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+class PosixFileLayer final : public FileLayer {
+  public:
+    ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
+        bytes.clear();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound
+                                                       : ReadStatus::CannotOpen;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return ReadStatus::CannotOpen;
+        }
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        unsigned char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                ::close(fd);
+                return ReadStatus::Failed;
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        }
+        return ::close(fd) == 0 ? ReadStatus::Ok : ReadStatus::Failed;
+    }
+
+    CreateStatus CreateNew(const std::string& path, std::unique_ptr<WritableFile>& file) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return errno == EEXIST ? CreateStatus::Exists : CreateStatus::Failed;
+        }
+        file = std::make_unique<PosixWritableFile>(fd);
+        return CreateStatus::Ok;
+    }
+
+    bool Replace(const std::string& from, const std::string& to) override {
+        // rename() would put a new file in place of a read-only one; the
+        // database file keeps the protection its owner gave it, as on Windows.
+        struct stat info {};
+        if (::stat(to.c_str(), &info) == 0) {
+            if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                ::access(to.c_str(), W_OK) != 0) {
+                return false;
+            }
+            // The new file takes the old one's permissions.
+            ::chmod(from.c_str(), info.st_mode & 07777);
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            return false;
+        }
+        SyncFolderOf(to);
+        return true;
+    }
+
+    bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+};
+
+} // namespace
+
+FileLayer& SystemFileLayer() {
+    static PosixFileLayer layer;
+    return layer;
+}

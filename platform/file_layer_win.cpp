@@ -1,0 +1,110 @@
+// The system file layer on Windows, through the ANSI forms of the file API.
+#include "database/file_layer.h"
+
+#include <windows.h>
+
+namespace {
+
+class WinWritableFile final : public WritableFile {
+  public:
+    explicit WinWritableFile(HANDLE handle) : m_handle(handle) {}
+    ~WinWritableFile() override { Close(); }
+
+    bool Write(const unsigned char* bytes, std::size_t count) override {
+        while (count > 0) {
+            const DWORD piece = count > 0x10000000u ? 0x10000000u : static_cast<DWORD>(count);
+            DWORD written = 0;
+            if (!::WriteFile(m_handle, bytes, piece, &written, nullptr) || written == 0) {
+                return false;
+            }
+            bytes += written;
+            count -= written;
+        }
+        return true;
+    }
+
+    bool Flush() override { return ::FlushFileBuffers(m_handle) != FALSE; }
+
+    bool Close() override {
+        if (m_handle == INVALID_HANDLE_VALUE) {
+            return true;
+        }
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return ::CloseHandle(handle) != FALSE;
+    }
+
+  private:
+    HANDLE m_handle;
+};
+
+bool IsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH;
+}
+
+class WinFileLayer final : public FileLayer {
+  public:
+    ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
+        bytes.clear();
+        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return IsMissing(::GetLastError()) ? ReadStatus::NotFound : ReadStatus::CannotOpen;
+        }
+        if (::GetFileType(handle) != FILE_TYPE_DISK) {
+            ::CloseHandle(handle);
+            return ReadStatus::CannotOpen;
+        }
+        LARGE_INTEGER size{};
+        if (::GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
+            bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        }
+        unsigned char buffer[65536];
+        for (;;) {
+            DWORD got = 0;
+            if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+                ::CloseHandle(handle);
+                return ReadStatus::Failed;
+            }
+            if (got == 0) {
+                break;
+            }
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        }
+        return ::CloseHandle(handle) ? ReadStatus::Ok : ReadStatus::Failed;
+    }
+
+    CreateStatus CreateNew(const std::string& path, std::unique_ptr<WritableFile>& file) override {
+        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = ::GetLastError();
+            return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                       ? CreateStatus::Exists
+                       : CreateStatus::Failed;
+        }
+        file = std::make_unique<WinWritableFile>(handle);
+        return CreateStatus::Ok;
+    }
+
+    bool Replace(const std::string& from, const std::string& to) override {
+        // A read-only file or a folder under the name stays where it is.
+        const DWORD attributes = ::GetFileAttributesA(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+            return false;
+        }
+        return ::MoveFileExA(from.c_str(), to.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    }
+
+    bool Remove(const std::string& path) override { return ::DeleteFileA(path.c_str()) != FALSE; }
+};
+
+} // namespace
+
+FileLayer& SystemFileLayer() {
+    static WinFileLayer layer;
+    return layer;
+}

@@ -1,0 +1,263 @@
+// The entries in memory: finding, adding, updating and deleting them.
+// 1. A new database: version 256, count 0, reserved 50, empty key and
+//    password, the verification text as its block; it matches.
+// 2. AddEntry of Bank then BANK: the second is refused with message 105 and
+//    nothing changes; FindEntry of bAnK finds the entry reading Bank;
+//    trailing blanks make another description; accented capitals of code
+//    page 1252 find their small letters.
+// 3. UpdateEntry rules (table): Bank to BANK refused; Bank to Bank replaces
+//    the texts; Bank to Savings moves the entry; an old description not held
+//    changes nothing; a new description held by another entry is refused.
+// 4. UpdateEntry changes the entry in place: a pointer from FindEntry stays
+//    valid and shows the new texts; texts taken from the entry itself work.
+// 5. DeleteEntry of bank while Bank is held, then again: TRUE, then FALSE.
+// 6. Stored texts are followed by a zero byte; texts longer than 254 bytes
+//    keep 254; a master password longer than 255 bytes keeps 255.
+// 7. Without a message sink a refusal is still refused, silently.
+// 8. FillDescriptionList: empties the list, then adds every description with
+//    its letter case; an empty store gives an empty list.
+// 9. RemoveAllEntries frees everything and the count becomes 0.
+#include "database/info_database.h"
+#include "database/ui_hooks.h"
+#include "database/verification_text.h"
+#include "database_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using dbtest::RecordingList;
+using dbtest::RecordingSink;
+
+class EntriesTest : public ::testing::Test {
+  protected:
+    EntriesTest() { db.SetMessageSink(&sink); }
+
+    bool Add(const char* description, const char* user = "u", const char* password = "p") {
+        return db.AddEntry(description, user, password, "h", "c", "url");
+    }
+    void ExpectConsistent() { EXPECT_EQ(db.Count(), static_cast<std::int32_t>(db.EntryCount())); }
+
+    RecordingSink sink;
+    CInfoDatabase db;
+};
+
+TEST_F(EntriesTest, NewDatabase) {
+    EXPECT_EQ(db.Version(), 256);
+    EXPECT_EQ(db.Count(), 0);
+    EXPECT_EQ(db.Reserved(), 50u);
+    EXPECT_EQ(db.FileKey().length, 0);
+    EXPECT_EQ(db.MasterPassword().length, 0);
+    EXPECT_EQ(db.Verification().View(), std::string_view(kVerificationText, 50));
+    EXPECT_TRUE(db.MatchesVerification());
+    EXPECT_TRUE(db.m_strPath.empty());
+    EXPECT_EQ(db.FindEntry("anything"), nullptr);
+}
+
+TEST_F(EntriesTest, AddIgnoresLetterCase) {
+    ASSERT_TRUE(Add("Bank", "alice"));
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_FALSE(Add("BANK", "mallory"));
+    EXPECT_EQ(sink.shown, (std::vector<unsigned>{kMsgDuplicateDescription}));
+    EXPECT_EQ(db.Count(), 1);
+
+    CInfoEntry* entry = db.FindEntry("bAnK");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Description(), "Bank");
+    EXPECT_EQ(entry->UserName(), "alice");
+    EXPECT_EQ(db.FindEntry("Bank "), nullptr) << "a trailing blank makes another description";
+    ExpectConsistent();
+}
+
+TEST_F(EntriesTest, AddIgnoresCodePageLetterCase) {
+    ASSERT_TRUE(Add("\xC4PFEL \x8A"));
+    CInfoEntry* entry = db.FindEntry("\xE4pfel \x9A");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Description(), "\xC4PFEL \x8A");
+    EXPECT_FALSE(Add("\xE4PFEL \x9A"));
+    // The sharp s has no capital in the code page; SS is another description.
+    ASSERT_TRUE(Add("stra\xDF"
+                    "e"));
+    EXPECT_EQ(db.FindEntry("STRASSE"), nullptr);
+}
+
+TEST_F(EntriesTest, AddStoresAllSixTexts) {
+    ASSERT_TRUE(db.AddEntry("Mail", "bob", "pw", "hint", "line one\r\nline two", "http://x"));
+    const CInfoEntry* entry = db.FindEntry("mail");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Description(), "Mail");
+    EXPECT_EQ(entry->UserName(), "bob");
+    EXPECT_EQ(entry->Password(), "pw");
+    EXPECT_EQ(entry->Hint(), "hint");
+    EXPECT_EQ(entry->Comments(), "line one\r\nline two");
+    EXPECT_EQ(entry->Url(), "http://x");
+}
+
+TEST_F(EntriesTest, UpdateRules) {
+    struct Row {
+        const char* name;
+        const char* oldDescription;
+        const char* newDescription;
+        bool result;
+        bool refused;                 // message 105 shown
+        const char* foundAs;          // description then held for the new text
+        std::vector<std::string> all; // descriptions held afterwards
+    };
+    const Row rows[] = {
+        {"letter case alone", "Bank", "BANK", false, true, "Bank", {"Bank", "Home"}},
+        {"same description, new texts", "Bank", "Bank", true, false, "Bank", {"Bank", "Home"}},
+        {"new description", "Bank", "Savings", true, false, "Savings", {"Home", "Savings"}},
+        {"old one looked up without case",
+         "bANK",
+         "Savings",
+         true,
+         false,
+         "Savings",
+         {"Home", "Savings"}},
+        {"neither held", "Nope", "Other", true, false, nullptr, {"Bank", "Home"}},
+        {"new one held by another entry", "Bank", "home", false, true, "Home", {"Bank", "Home"}},
+        {"old not held, new held", "Nope", "bank", false, true, "Bank", {"Bank", "Home"}},
+        {"identical bytes of another case", "bank", "bank", true, false, "bank", {"Home", "bank"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CInfoDatabase local;
+        RecordingSink localSink;
+        local.SetMessageSink(&localSink);
+        ASSERT_TRUE(local.AddEntry("Bank", "alice", "old", "h", "c", "u"));
+        ASSERT_TRUE(local.AddEntry("Home", "h", "h", "h", "h", "h"));
+
+        EXPECT_EQ(local.UpdateEntry(row.oldDescription, row.newDescription, "carol", "new", "h2",
+                                    "c2", "u2"),
+                  row.result);
+        EXPECT_EQ(localSink.shown.size(), row.refused ? 1u : 0u);
+        EXPECT_EQ(local.Count(), 2);
+        RecordingList list;
+        local.FillDescriptionList(list);
+        std::sort(list.items.begin(), list.items.end());
+        EXPECT_EQ(list.items, row.all);
+        if (row.foundAs != nullptr) {
+            const CInfoEntry* entry = local.FindEntry(row.newDescription);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->Description(), row.foundAs);
+        }
+        const bool changed = row.result && row.foundAs != nullptr;
+        const CInfoEntry* bank = local.FindEntry(changed ? row.newDescription : "Bank");
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank->Password(), changed ? "new" : "old");
+        EXPECT_EQ(bank->UserName(), changed ? "carol" : "alice");
+    }
+}
+
+TEST_F(EntriesTest, UpdateKeepsTheEntryInPlace) {
+    ASSERT_TRUE(Add("Bank", "alice"));
+    CInfoEntry* before = db.FindEntry("Bank");
+    ASSERT_TRUE(db.UpdateEntry("Bank", "Savings", "bob", "p", "h", "c", "u"));
+    EXPECT_EQ(db.FindEntry("savings"), before);
+    EXPECT_EQ(before->Description(), "Savings");
+    EXPECT_EQ(before->UserName(), "bob");
+    EXPECT_EQ(db.FindEntry("Bank"), nullptr);
+    EXPECT_EQ(db.Count(), 1);
+}
+
+TEST_F(EntriesTest, UpdateWithTheEntrysOwnTexts) {
+    ASSERT_TRUE(db.AddEntry("Bank", "alice", "secret", "hint", "notes", "http://b"));
+    CInfoEntry* entry = db.FindEntry("Bank");
+    // The caller hands in the texts the entry holds, as the main window may.
+    const char* text = reinterpret_cast<const char*>(entry->m_userName.text);
+    ASSERT_TRUE(db.UpdateEntry("Bank", "Bank", text,
+                               reinterpret_cast<const char*>(entry->m_password.text), "h", "c",
+                               "u"));
+    EXPECT_EQ(entry->UserName(), "alice");
+    EXPECT_EQ(entry->Password(), "secret");
+}
+
+TEST_F(EntriesTest, DeleteIgnoresLetterCase) {
+    ASSERT_TRUE(Add("Bank"));
+    ASSERT_TRUE(Add("Home"));
+    EXPECT_TRUE(db.DeleteEntry("bank"));
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_EQ(db.FindEntry("Bank"), nullptr);
+    EXPECT_FALSE(db.DeleteEntry("bank"));
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_TRUE(sink.shown.empty());
+    ExpectConsistent();
+}
+
+TEST_F(EntriesTest, StoredTextsEndWithAZeroByte) {
+    // Texts written over longer ones must still end where they end.
+    ASSERT_TRUE(db.AddEntry("Bank", "a-long-user-name", "p", "h", "c", "u"));
+    ASSERT_TRUE(db.UpdateEntry("Bank", "Bank", "bob", "p", "h", "c", "u"));
+    const CInfoEntry* entry = db.FindEntry("Bank");
+    EXPECT_EQ(entry->m_userName.length, 3);
+    EXPECT_EQ(entry->m_userName.text[3], 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(entry->m_userName.text), "bob");
+    EXPECT_EQ(entry->m_password.text[1], 0);
+}
+
+TEST_F(EntriesTest, OverlongTextsAreCut) {
+    const std::string longText(300, 'x');
+    ASSERT_TRUE(db.AddEntry(longText.c_str(), longText.c_str(), "p", "h", "c", "u"));
+    CInfoEntry* entry = db.FindEntry(std::string(254, 'X').c_str());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Description(), std::string(254, 'x'));
+    EXPECT_EQ(entry->UserName(), std::string(254, 'x'));
+    EXPECT_EQ(entry->m_userName.text[254], 0);
+    EXPECT_FALSE(db.AddEntry(std::string(260, 'X').c_str(), "", "", "", "", ""))
+        << "the same description once cut";
+    EXPECT_EQ(db.Count(), 1);
+
+    db.SetPassword(std::string(400, 'k').c_str(), false);
+    EXPECT_EQ(db.MasterPassword().length, 255);
+    EXPECT_EQ(db.MasterPassword().View(), std::string(255, 'k'));
+}
+
+TEST_F(EntriesTest, WithoutASinkRefusalsAreSilent) {
+    CInfoDatabase silent;
+    ASSERT_TRUE(silent.AddEntry("Bank", "", "", "", "", ""));
+    EXPECT_FALSE(silent.AddEntry("bank", "", "", "", "", ""));
+    EXPECT_FALSE(silent.UpdateEntry("x", "BANK", "", "", "", "", ""));
+    EXPECT_EQ(silent.Count(), 1);
+}
+
+TEST_F(EntriesTest, FillDescriptionList) {
+    RecordingList list;
+    list.items = {"left over"};
+    db.FillDescriptionList(list);
+    EXPECT_EQ(list.resets, 1);
+    EXPECT_TRUE(list.items.empty());
+
+    ASSERT_TRUE(Add("Bank"));
+    ASSERT_TRUE(Add("home"));
+    ASSERT_TRUE(Add("ZOO"));
+    db.FillDescriptionList(list);
+    EXPECT_EQ(list.resets, 2);
+    std::sort(list.items.begin(), list.items.end());
+    EXPECT_EQ(list.items, (std::vector<std::string>{"Bank", "ZOO", "home"}));
+}
+
+TEST_F(EntriesTest, RemoveAllEntries) {
+    ASSERT_TRUE(Add("Bank"));
+    ASSERT_TRUE(Add("Home"));
+    db.RemoveAllEntries();
+    EXPECT_EQ(db.Count(), 0);
+    EXPECT_EQ(db.FindEntry("Bank"), nullptr);
+    ASSERT_TRUE(Add("Bank")) << "the description is free again";
+    ExpectConsistent();
+}
+
+TEST_F(EntriesTest, SetPasswordTakesTheBytesOnly) {
+    ASSERT_TRUE(Add("Bank"));
+    db.SetPassword("  Lead", false);
+    EXPECT_EQ(db.MasterPassword().View(), "  Lead");
+    db.SetPassword("", false);
+    EXPECT_EQ(db.MasterPassword().length, 0);
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_EQ(db.FileKey().length, 0) << "no save was asked for";
+}
+
+} // namespace
