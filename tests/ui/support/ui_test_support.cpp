@@ -1,0 +1,194 @@
+#include "ui_test_support.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace ui_test {
+
+void PumpMessages() {
+    for (int round = 0; round < 3; ++round) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+std::string Text(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    int length = GetWindowTextLengthA(control);
+    std::vector<char> buffer(static_cast<size_t>(length) + 1);
+    int got = GetWindowTextA(control, buffer.data(), length + 1);
+    return std::string(buffer.data(), got > 0 ? got : 0);
+}
+
+bool Enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+bool Checked(HWND dialog, int id) {
+    return SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void SetText(HWND dialog, int id, const std::string& text) {
+    SetDlgItemTextA(dialog, id, text.c_str());
+}
+
+namespace {
+HWND EditOf(HWND control) {
+    char className[32] = {};
+    GetClassNameA(control, className, sizeof className);
+    if (lstrcmpiA(className, "ComboBox") == 0) {
+        COMBOBOXINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(control, &info) && info.hwndItem)
+            return info.hwndItem;
+    }
+    return control;
+}
+} // namespace
+
+void Type(HWND dialog, int id, const std::string& text) {
+    HWND edit = EditOf(GetDlgItem(dialog, id));
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    if (text.empty()) {
+        SendMessageA(edit, WM_CHAR, VK_BACK, 0);
+        return;
+    }
+    for (unsigned char c : text)
+        SendMessageA(edit, WM_CHAR, c, 1);
+}
+
+void Click(HWND dialog, int id) {
+    SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void Pick(HWND dialog, int id, int index) {
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageA(combo, CB_SETCURSEL, index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
+}
+
+void Pick(HWND dialog, int id, const std::string& text) {
+    HWND combo = GetDlgItem(dialog, id);
+    int index = static_cast<int>(
+        SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(text.c_str())));
+    Pick(dialog, id, index);
+}
+
+std::vector<std::string> ListItems(HWND dialog, int id) {
+    HWND combo = GetDlgItem(dialog, id);
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        int length = static_cast<int>(SendMessageA(combo, CB_GETLBTEXTLEN, i, 0));
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
+        items.emplace_back(buffer.data());
+    }
+    return items;
+}
+
+MessageBoxes::MessageBoxes() {
+    test_seams::SetMessageBoxHandler([this](const test_seams::MessageBoxCall& call) {
+        m_calls.push_back(call);
+        if (m_answers.empty())
+            return IDOK;
+        int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+MessageBoxes::~MessageBoxes() {
+    test_seams::SetMessageBoxHandler(nullptr);
+}
+
+MessageBoxes& MessageBoxes::Answer(int answer) {
+    m_answers.push_back(answer);
+    return *this;
+}
+
+std::vector<UINT> MessageBoxes::Ids() const {
+    std::vector<UINT> ids;
+    for (const auto& call : m_calls)
+        ids.push_back(call.stringId);
+    return ids;
+}
+
+ModalDialogs::ModalDialogs() {
+    test_seams::SetDialogOpenedHandler([this](CDialog& dialog) {
+        m_opened.push_back(dialog.TemplateId());
+        if (m_actions.empty()) {
+            ++m_unexpected;
+            dialog.EndDialog(IDCANCEL);
+            return;
+        }
+        Action action = std::move(m_actions.front());
+        m_actions.pop_front();
+        action(dialog);
+    });
+}
+
+ModalDialogs::~ModalDialogs() {
+    test_seams::SetDialogOpenedHandler(nullptr);
+}
+
+ModalDialogs& ModalDialogs::Then(Action action) {
+    m_actions.push_back(std::move(action));
+    return *this;
+}
+
+TempFolder::TempFolder() {
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    for (;;) {
+        char name[MAX_PATH];
+        std::snprintf(name, sizeof name, "%skeyfolio-test-%lu-%d", base, GetCurrentProcessId(),
+                      ++counter);
+        if (CreateDirectoryA(name, nullptr)) {
+            m_path = name;
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((m_path + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name != "." && name != "..") {
+                std::string full = m_path + "\\" + name;
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveDirectoryA(full.c_str());
+                else
+                    DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(m_path.c_str());
+}
+
+void ClearProfileSection(const char* section) {
+    WritePrivateProfileStringA(section, nullptr, nullptr, "keyfolio.ini");
+}
+
+void WriteProfile(const char* section, const char* key, const char* value) {
+    WritePrivateProfileStringA(section, key, value, "keyfolio.ini");
+}
+
+std::string ReadProfile(const char* section, const char* key) {
+    char buffer[256] = {};
+    GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, "keyfolio.ini");
+    return buffer;
+}
+
+} // namespace ui_test

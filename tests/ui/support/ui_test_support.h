@@ -1,0 +1,95 @@
+// Helpers for the window tests: the real dialogs are created in-process from
+// the real templates and driven with the messages a user's actions produce;
+// message boxes and nested modal dialogs are answered through the framework's
+// test seams.
+#pragma once
+
+#include "framework/dialog.h"
+#include "framework/test_seams.h"
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+// Handles every message waiting for this thread (posted messages included).
+void PumpMessages();
+
+// Control texts and states.
+std::string Text(HWND dialog, int id);
+bool Enabled(HWND dialog, int id);
+bool Checked(HWND dialog, int id);
+// Sets a control's text by program (WM_SETTEXT): edits report EN_CHANGE.
+void SetText(HWND dialog, int id, const std::string& text);
+// Replaces an edit's (or a combo box's edit's) text as typing would: selects
+// everything and sends each character as WM_CHAR; limits apply as they do for
+// the user, and the control sends its change notifications.
+void Type(HWND dialog, int id, const std::string& text);
+// Presses a button as a click would (BM_CLICK; nothing happens when disabled).
+void Click(HWND dialog, int id);
+// Picks list item `index` of combo box `id` and sends CBN_SELENDOK as the
+// control does when the user closes the list on it.
+void Pick(HWND dialog, int id, int index);
+// Same, finding the item by its exact text.
+void Pick(HWND dialog, int id, const std::string& text);
+// The items of a combo box's list, in list order.
+std::vector<std::string> ListItems(HWND dialog, int id);
+
+// Answers message boxes in place of the user: each box takes the next answer
+// given to Answer (IDOK when none is left) and is recorded.
+class MessageBoxes {
+  public:
+    MessageBoxes();
+    ~MessageBoxes();
+    MessageBoxes& Answer(int answer);
+    // String numbers of the boxes shown so far (0 for a framework prompt).
+    std::vector<UINT> Ids() const;
+    const std::vector<test_seams::MessageBoxCall>& Calls() const { return m_calls; }
+    void Clear() { m_calls.clear(); }
+
+  private:
+    std::deque<int> m_answers;
+    std::vector<test_seams::MessageBoxCall> m_calls;
+};
+
+// Acts on dialogs that the code under test runs modally: each opened dialog
+// gets the next action (which must end it, e.g. with a click); a dialog with
+// no action left is cancelled and counted as unexpected.
+class ModalDialogs {
+  public:
+    using Action = std::function<void(CDialog&)>;
+    ModalDialogs();
+    ~ModalDialogs();
+    ModalDialogs& Then(Action action);
+    // Template numbers of the dialogs that opened, in order.
+    const std::vector<UINT>& Opened() const { return m_opened; }
+    int Unexpected() const { return m_unexpected; }
+
+  private:
+    std::deque<Action> m_actions;
+    std::vector<UINT> m_opened;
+    int m_unexpected = 0;
+};
+
+// A folder of its own for a test's files, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    std::string Path(const std::string& name) const { return m_path + "\\" + name; }
+    const std::string& Path() const { return m_path; }
+
+  private:
+    std::string m_path;
+};
+
+// Removes a section of the settings file "keyfolio.ini".
+void ClearProfileSection(const char* section);
+void WriteProfile(const char* section, const char* key, const char* value);
+std::string ReadProfile(const char* section, const char* key);
+
+} // namespace ui_test
