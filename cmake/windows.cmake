@@ -57,4 +57,10 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
             add_test(NAME ui_${group}_tests COMMAND ui_${group}_tests)
         endif()
     endforeach()
+
+    # The program that the launch tests start for real through the shell.
+    if(TARGET ui_launch_tests)
+        add_executable(echo_args WIN32 ${CMAKE_SOURCE_DIR}/tests/ui/launch/echo_args.c)
+        add_dependencies(ui_launch_tests echo_args)
+    endif()
 endif()

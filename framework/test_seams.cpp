@@ -38,7 +38,7 @@ void InvokeShellExecute(HWND owner, const char* verb, const char* file, const ch
                         const char* directory, int showCommand) {
     if (g_shell) {
         g_shell(ShellCall{verb ? verb : "", file ? file : "", parameters ? parameters : "",
-                          directory != nullptr, showCommand});
+                          directory != nullptr, showCommand, parameters != nullptr});
         return;
     }
     ShellExecuteA(owner, verb, file, parameters, directory, showCommand);

@@ -33,6 +33,7 @@ struct ShellCall {
     std::string verb, file, parameters;
     bool directoryGiven = false;
     int showCommand = 0;
+    bool parametersGiven = false; // parameters passed as a text, not a null pointer
 };
 // Takes ShellExecuteA's place.
 using ShellHandler = std::function<void(const ShellCall&)>;

@@ -1,0 +1,34 @@
+// The main window's masked password field. A standard masked edit control
+// refuses to copy its text; this one copies the real selected characters to
+// the clipboard on WM_COPY and replaces the edit control's right-click menu
+// with the program's own (menu 130), whose Copy and Cut work in the field.
+// Everything else keeps the standard edit control's behaviour.
+#pragma once
+
+#include "framework/wnd.h"
+
+class CPasswordEdit : public CSubclassWnd {
+  public:
+    // Puts the field's selected text (the real characters, not the mask) on
+    // the clipboard as CF_TEXT, marked as a secret that clipboard history,
+    // cloud clipboard and clipboard monitors leave alone; the field's window
+    // becomes the clipboard's owner. An empty selection, a clipboard that
+    // cannot be opened or a block that cannot be allocated leave the
+    // clipboard as it was. Nothing is reported.
+    void CopySelection();
+
+  protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Shows `popup` with its top-left corner at `screen`, owned by the field,
+    // and returns once it is closed. The menu loop sends WM_INITMENUPOPUP to
+    // the field, and a chosen item reaches the field as WM_COMMAND. Tests
+    // replace it, since a real menu loop waits for the user.
+    virtual void TrackMenu(HMENU popup, POINT screen);
+
+  private:
+    void OnRButtonDown(LPARAM point);
+    void OnInitMenuPopup(HMENU menu) const;
+    void OnMenuCommand(UINT id);
+    bool HasSelection() const;
+};
