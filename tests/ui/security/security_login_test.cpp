@@ -1,0 +1,268 @@
+// Login in the Security dialog.
+// 1. First start without a database file: any password is accepted, the
+//    empty one included; message 102 never shows; nothing is written; the
+//    password, without trailing white space, stays set on the database.
+// 2. A file saved under a known password: the right password, other letter
+//    case, trailing and leading blanks, prefixes, empty passwords. A refused
+//    one shows 112 and leaves the dialog open with the field as typed.
+// 3. Trailing white space of every kind the C library counts is dropped;
+//    other bytes (a no-break space) count.
+// 4. A damaged file: 102, the password is accepted and stays set, whatever
+//    it is; Login writes nothing.
+// 5. A refused attempt followed by the right one: the entries read are the
+//    right ones.
+// 6. Run modally: DoModal gives IDOK after Login, IDCANCEL after Cancel or
+//    the close box (also after a refused attempt).
+// 7. A field holding more than 20 characters (set by program past the limit):
+//    the framework's prompt, no 112, the database untouched.
+// 8. The dialog opens with an empty field holding the focus.
+#include "security_test_support.h"
+
+#include "ui/security_dlg.h"
+#include "ui/trim.h"
+
+#include <gtest/gtest.h>
+
+using namespace security_test;
+
+namespace {
+
+const UINT kWarning = MB_OK | MB_ICONEXCLAMATION;
+
+class SecurityLogin : public ::testing::Test {
+  protected:
+    void Open() {
+        m_dialog.m_pDatabase = &m_folder.Database();
+        ASSERT_TRUE(m_dialog.Create());
+        m_hwnd = m_dialog.m_hWnd;
+    }
+
+    DatabaseFolder m_folder;
+    ui_test::MessageBoxes m_boxes;
+    CSecurityDlg m_dialog;
+    HWND m_hwnd = nullptr;
+};
+
+// 1
+TEST_F(SecurityLogin, FirstStartAcceptsAnyPassword) {
+    for (const char* typed : {"", "   ", "anything", " lead", "Trail  ", "UPPER lower"}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        DatabaseFolder folder;
+        ui_test::MessageBoxes boxes;
+        CSecurityDlg dialog;
+        dialog.m_pDatabase = &folder.Database();
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+
+        ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, typed);
+        ui_test::Click(hwnd, IDOK);
+
+        EXPECT_TRUE(dialog.HasEnded());
+        EXPECT_EQ(dialog.Result(), IDOK);
+        EXPECT_TRUE(boxes.Ids().empty());
+        EXPECT_FALSE(FileExists(folder.Path()));
+        EXPECT_EQ(folder.Database().MasterPassword().Str(), TrimRight(typed));
+        EXPECT_EQ(dialog.m_strPassword, TrimRight(typed));
+        EXPECT_EQ(folder.Database().Count(), 0);
+    }
+}
+
+// 2, 3
+struct LoginCase {
+    const char* name;
+    std::string stored;
+    std::string typed;
+    bool typeable; // false: set by program (characters a user cannot type here)
+    bool accepted;
+};
+
+const LoginCase kLoginCases[] = {
+    {"exact", "Secret", "Secret", true, true},
+    {"all lower case", "Secret", "secret", true, false},
+    {"all upper case", "Secret", "SECRET", true, false},
+    {"trailing blanks", "Secret", "Secret   ", true, true},
+    {"leading blank", "Secret", " Secret", true, false},
+    {"prefix", "Secret", "Secre", true, false},
+    {"longer", "Secret", "Secrets", true, false},
+    {"empty field", "Secret", "", true, false},
+    {"blanks only", "Secret", "   ", true, false},
+    {"inner blank doubled", "two words", "two  words", true, false},
+    {"inner blank kept", "two words", "two words ", true, true},
+    {"stored leading blank, typed with it", " Lead", " Lead", true, true},
+    {"stored leading blank, typed without", " Lead", "Lead", true, false},
+    {"empty password, empty field", "", "", true, true},
+    {"empty password, blanks", "", "    ", true, true},
+    {"empty password, text", "", "x", true, false},
+    {"twenty characters", "abcdefghij0123456789", "abcdefghij0123456789", true, true},
+    {"tab", "Secret", "Secret\t", false, true},
+    {"line feed", "Secret", "Secret\n", false, true},
+    {"vertical tab", "Secret", "Secret\v", false, true},
+    {"form feed", "Secret", "Secret\f", false, true},
+    {"carriage return", "Secret", "Secret\r", false, true},
+    {"mixed white space", "Secret", "Secret \t\v\f ", false, true},
+    {"no-break space is text", "Secret", "Secret\xA0", false, false},
+    {"leading tab counts", "Secret", "\tSecret", false, false},
+};
+
+TEST(SecurityLoginTable, AcceptsExactlyTheStoredPassword) {
+    for (const LoginCase& row : kLoginCases) {
+        SCOPED_TRACE(row.name);
+        DatabaseFolder folder;
+        folder.MakeFile(row.stored);
+        const auto before = ReadBytes(folder.Path());
+        ui_test::MessageBoxes boxes;
+        CSecurityDlg dialog;
+        dialog.m_pDatabase = &folder.Database();
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+
+        if (row.typeable)
+            ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, row.typed);
+        else
+            ui_test::SetText(hwnd, IDC_SECURITY_PASSWORD, row.typed);
+        ASSERT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), row.typed);
+        ui_test::Click(hwnd, IDOK);
+
+        // Every attempt sets the typed password on the database.
+        EXPECT_EQ(folder.Database().MasterPassword().Str(), TrimRight(row.typed));
+        EXPECT_EQ(ReadBytes(folder.Path()), before);
+        if (row.accepted) {
+            EXPECT_TRUE(dialog.HasEnded());
+            EXPECT_EQ(dialog.Result(), IDOK);
+            EXPECT_TRUE(boxes.Ids().empty());
+            ASSERT_EQ(folder.Database().Count(), 2);
+            ASSERT_NE(folder.Database().FindEntry("bank"), nullptr);
+            EXPECT_EQ(folder.Database().FindEntry("bank")->Password(), "s3cret");
+        } else {
+            EXPECT_FALSE(dialog.HasEnded());
+            ASSERT_EQ(boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+            EXPECT_EQ(boxes.Calls()[0].type, kWarning);
+            EXPECT_EQ(boxes.Calls()[0].caption, "Keyfolio");
+            EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), row.typed);
+        }
+    }
+}
+
+// 4
+TEST(SecurityLoginDamaged, ReportsAndAcceptsAnyPassword) {
+    for (const char* typed : {"Secret", "nope  ", ""}) {
+        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+        DatabaseFolder folder;
+        folder.MakeDamagedFile("Secret");
+        const auto before = ReadBytes(folder.Path());
+        ui_test::MessageBoxes boxes;
+        CSecurityDlg dialog;
+        dialog.m_pDatabase = &folder.Database();
+        ASSERT_TRUE(dialog.Create());
+
+        ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, typed);
+        ui_test::Click(dialog.m_hWnd, IDOK);
+
+        ASSERT_EQ(boxes.Ids(), std::vector<UINT>{IDS_LOAD_FAILED});
+        EXPECT_EQ(boxes.Calls()[0].type, kWarning);
+        EXPECT_TRUE(dialog.HasEnded());
+        EXPECT_EQ(dialog.Result(), IDOK);
+        EXPECT_EQ(folder.Database().MasterPassword().Str(), TrimRight(typed));
+        EXPECT_EQ(ReadBytes(folder.Path()), before);
+    }
+}
+
+// 5
+TEST_F(SecurityLogin, RefusedAttemptThenRightOne) {
+    m_folder.MakeFile("Secret");
+    Open();
+
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "secret");
+    ui_test::Click(m_hwnd, IDOK);
+    ASSERT_FALSE(m_dialog.HasEnded());
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "Secret");
+    ui_test::Click(m_hwnd, IDOK);
+
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+    ASSERT_TRUE(m_dialog.HasEnded());
+    EXPECT_EQ(m_dialog.Result(), IDOK);
+    ASSERT_EQ(m_folder.Database().Count(), 2);
+    for (const Entry& e : SampleEntries()) {
+        const CInfoEntry* entry = m_folder.Database().FindEntry(e.description.c_str());
+        ASSERT_NE(entry, nullptr) << e.description;
+        EXPECT_EQ(entry->UserName(), e.userName);
+        EXPECT_EQ(entry->Password(), e.password);
+        EXPECT_EQ(entry->Comments(), e.comments);
+    }
+}
+
+// 6
+struct ModalCase {
+    const char* name;
+    const char* typed;
+    bool cancelAfter;  // Cancel pressed after Login (when Login left it open)
+    UINT closeMessage; // 0: Cancel button; WM_CLOSE: the close box
+    INT_PTR result;
+    std::vector<UINT> messages;
+};
+
+TEST(SecurityLoginModal, DoModalResult) {
+    const ModalCase cases[] = {
+        {"right password", "Secret", false, 0, IDOK, {}},
+        {"cancel at once", nullptr, true, 0, IDCANCEL, {}},
+        {"wrong password, then cancel", "secret", true, 0, IDCANCEL, {IDS_WRONG_PASSWORD}},
+        {"wrong password, then close box", "x", true, WM_CLOSE, IDCANCEL, {IDS_WRONG_PASSWORD}},
+    };
+    for (const ModalCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        DatabaseFolder folder;
+        folder.MakeFile("Secret");
+        ui_test::MessageBoxes boxes;
+        ui_test::ModalDialogs dialogs;
+        bool openAfterLogin = false;
+        dialogs.Then([&](CDialog& dialog) {
+            HWND hwnd = dialog.m_hWnd;
+            if (row.typed) {
+                ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, row.typed);
+                ui_test::Click(hwnd, IDOK);
+                openAfterLogin = !dialog.HasEnded();
+            }
+            if (row.cancelAfter) {
+                if (row.closeMessage)
+                    SendMessageA(hwnd, row.closeMessage, 0, 0);
+                else
+                    ui_test::Click(hwnd, IDCANCEL);
+            }
+        });
+        CSecurityDlg dialog;
+        dialog.m_pDatabase = &folder.Database();
+
+        EXPECT_EQ(dialog.DoModal(), row.result);
+        EXPECT_EQ(dialogs.Opened(), std::vector<UINT>{IDD_SECURITY});
+        EXPECT_EQ(dialogs.Unexpected(), 0);
+        EXPECT_EQ(boxes.Ids(), row.messages);
+        EXPECT_EQ(openAfterLogin, row.typed && row.result == IDCANCEL);
+    }
+}
+
+// 7
+TEST_F(SecurityLogin, OverlongFieldIsRefusedByTheExchange) {
+    m_folder.MakeFile("Secret");
+    Open();
+    const std::string overlong = "Secret" + std::string(15, 'x');
+    ui_test::SetText(m_hwnd, IDC_SECURITY_PASSWORD, overlong);
+
+    ui_test::Click(m_hwnd, IDOK);
+
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    EXPECT_EQ(m_boxes.Calls()[0].stringId, 0u);
+    EXPECT_EQ(m_boxes.Calls()[0].text, "Please enter no more than 20 characters.");
+    EXPECT_FALSE(m_dialog.HasEnded());
+    EXPECT_EQ(m_folder.Database().MasterPassword().Str(), "");
+    EXPECT_EQ(m_folder.Database().Count(), 0);
+    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), overlong);
+}
+
+// 8
+TEST_F(SecurityLogin, OpensEmptyWithFocusInField) {
+    Open();
+    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "");
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, IDC_SECURITY_PASSWORD));
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "ui/change_password_dlg.h"
+
+#include "framework/app.h"
+#include "framework/ddx.h"
+#include "framework/message_box.h"
+#include "resource.h"
+#include "ui/trim.h"
+
+namespace {
+const int kMaxPasswordChars = 20;
+const DWORD kChangePasswordHelpContext = 103;
+} // namespace
+
+CChangePasswordDlg::CChangePasswordDlg(HWND parent) : CMappedDialog(IDD_CHANGE_PASSWORD, parent) {}
+
+std::span<const MessageMapEntry<CChangePasswordDlg>> CChangePasswordDlg::MessageMap() {
+    static const MessageMapEntry<CChangePasswordDlg> entries[] = {
+        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CChangePasswordDlg::OnHelp),
+    };
+    return entries;
+}
+
+void CChangePasswordDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_CONFIRM_PASSWORD, m_strConfirmPassword);
+    DDV_MaxChars(dx, m_strConfirmPassword, kMaxPasswordChars);
+    DDX_Text(dx, IDC_NEW_PASSWORD, m_strNewPassword);
+    DDV_MaxChars(dx, m_strNewPassword, kMaxPasswordChars);
+}
+
+void CChangePasswordDlg::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    m_strConfirmPassword = TrimRight(m_strConfirmPassword);
+    m_strNewPassword = TrimRight(m_strNewPassword);
+    if (m_strNewPassword != m_strConfirmPassword) {
+        AfxMessageBox(IDS_PASSWORDS_DIFFER, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CChangePasswordDlg::OnHelp() {
+    AfxGetApp()->WinHelp(kChangePasswordHelpContext);
+}
