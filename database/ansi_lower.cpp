@@ -1,6 +1,6 @@
 #include "database/ansi_lower.h"
 
-unsigned char AnsiLowerByte(unsigned char c) {
+unsigned char LowerAnsiByte(unsigned char c) {
     if (c >= 'A' && c <= 'Z') {
         return static_cast<unsigned char>(c + 0x20);
     }
@@ -21,10 +21,10 @@ unsigned char AnsiLowerByte(unsigned char c) {
     }
 }
 
-std::string AnsiLower(std::string_view text) {
+std::string LowerAnsi(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
-        c = static_cast<char>(AnsiLowerByte(static_cast<unsigned char>(c)));
+        c = static_cast<char>(LowerAnsiByte(static_cast<unsigned char>(c)));
     }
     return lower;
 }

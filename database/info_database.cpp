@@ -18,7 +18,7 @@ constexpr unsigned char kFileKeyLength = 50;
 
 // The map key under which a text handed in by a caller is looked up.
 std::string LookupKey(const char* text) {
-    return AnsiLower(text);
+    return LowerAnsi(text);
 }
 
 // The map key under which a text handed in by a caller is stored: the text as
@@ -26,14 +26,14 @@ std::string LookupKey(const char* text) {
 std::string StoredKey(const char* text) {
     CountedString stored;
     StoreEntryText(stored, text);
-    return AnsiLower(stored.View());
+    return LowerAnsi(stored.View());
 }
 
 // The map key of an entry's description: the text up to its first zero byte
 // (all that the main window can show, type or look up), lower-cased.
 std::string KeyOf(const CountedString& description) {
     std::string_view text = description.View();
-    return AnsiLower(text.substr(0, text.find('\0')));
+    return LowerAnsi(text.substr(0, text.find('\0')));
 }
 
 bool ReadCounted(CByteArchive& ar, CountedString& target) {

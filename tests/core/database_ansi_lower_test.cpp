@@ -47,14 +47,14 @@ TEST(AnsiLowerTest, ByteTable) {
         {"zero stays", 0x00, 0x00},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(AnsiLowerByte(row.from), row.to) << row.name;
+        EXPECT_EQ(LowerAnsiByte(row.from), row.to) << row.name;
     }
 }
 
 TEST(AnsiLowerTest, WholeTextKeepsItsLength) {
     const std::string text("Bank \xC4\x00X\x9F", 8);
-    EXPECT_EQ(AnsiLower(text), std::string("bank \xE4\x00x\xFF", 8));
-    EXPECT_EQ(AnsiLower(""), "");
+    EXPECT_EQ(LowerAnsi(text), std::string("bank \xE4\x00x\xFF", 8));
+    EXPECT_EQ(LowerAnsi(""), "");
 }
 
 #ifdef _WIN32
@@ -65,7 +65,7 @@ TEST(AnsiLowerTest, SameAsTheWindowsCodePage) {
     for (int byte = 0; byte < 256; ++byte) {
         char platform = static_cast<char>(byte);
         CharLowerBuffA(&platform, 1);
-        EXPECT_EQ(AnsiLowerByte(static_cast<unsigned char>(byte)),
+        EXPECT_EQ(LowerAnsiByte(static_cast<unsigned char>(byte)),
                   static_cast<unsigned char>(platform))
             << "byte 0x" << std::hex << byte;
     }
