@@ -1,0 +1,105 @@
+#include "ui/passgen_dlg.h"
+
+#include "framework/app.h"
+#include "framework/ddx.h"
+#include "framework/message_box.h"
+#include "passgen/passgen.h"
+#include "resource.h"
+#include "platform/tick_count.h"
+
+namespace {
+
+const char kSection[] = "Passgen";
+const int kMinLength = 5;
+const int kMaxLength = 50;
+const int kMaxPasswordChars = 50;
+const int kLengthTypingLimit = 2;
+const DWORD kHelpContext = 101;
+
+} // namespace
+
+CPassgenDlg::CPassgenDlg(HWND parent) : CMappedDialog<CPassgenDlg>(IDD_PASSGEN, parent) {}
+
+std::span<const MessageMapEntry<CPassgenDlg>> CPassgenDlg::MessageMap() {
+    static const MessageMapEntry<CPassgenDlg> entries[] = {
+        OnCommandEntry(IDC_GENERATE, BN_CLICKED, &CPassgenDlg::OnGenerate),
+        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CPassgenDlg::OnHelpButton),
+    };
+    return entries;
+}
+
+void CPassgenDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Control(dx, IDOK, m_btnOK);
+    DDX_Control(dx, IDC_PASSGEN_SPIN, m_spinLength);
+    DDX_Check(dx, IDC_PASSGEN_LETTERS, m_bLetters);
+    DDX_Check(dx, IDC_PASSGEN_LOWER, m_bLower);
+    DDX_Text(dx, IDC_PASSGEN_RESULT, m_strPassword);
+    DDV_MaxChars(dx, m_strPassword, kMaxPasswordChars);
+    DDX_Check(dx, IDC_PASSGEN_NUMBERS, m_bNumbers);
+    DDX_Check(dx, IDC_PASSGEN_SYMBOLS, m_bSymbols);
+    DDX_Check(dx, IDC_PASSGEN_UPPER, m_bUpper);
+    DDX_Text(dx, IDC_PASSGEN_LENGTH, m_nLength);
+    DDV_MinMaxInt(dx, m_nLength, kMinLength, kMaxLength);
+    DDX_Radio(dx, IDC_PASSGEN_LETTER, m_nStartsWith);
+}
+
+BOOL CPassgenDlg::OnInitDialog() {
+    CWinApp* app = AfxGetApp();
+    m_nLength = app->GetProfileInt(kSection, "Length", 8);
+    if (m_nLength < kMinLength)
+        m_nLength = kMinLength;
+    m_nStartsWith = app->GetProfileInt(kSection, "StartsWith", 0);
+    m_bUpper = app->GetProfileInt(kSection, "Upper", 1);
+    m_bLower = app->GetProfileInt(kSection, "Lower", 1);
+    m_bLetters = app->GetProfileInt(kSection, "Letters", 1);
+    m_bNumbers = app->GetProfileInt(kSection, "Numbers", 1);
+    m_bSymbols = app->GetProfileInt(kSection, "Symbols", 0);
+
+    SendDlgItemMessageA(m_hWnd, IDC_PASSGEN_LENGTH, EM_LIMITTEXT, kLengthTypingLimit, 0);
+    CDialog::OnInitDialog();
+    m_spinLength.SetRange(kMinLength, kMaxLength);
+    return TRUE;
+}
+
+void CPassgenDlg::OnGenerate() {
+    if (!UpdateData(TRUE))
+        return;
+    const PassgenSettings settings{m_nLength,  m_nStartsWith, m_bUpper,  m_bLower,
+                                   m_bLetters, m_bNumbers,    m_bSymbols};
+    std::string password;
+    int message = GeneratePassword(settings, Seed(), password);
+    if (message != 0) {
+        AfxMessageBox(static_cast<UINT>(message), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_strPassword = password;
+    UpdateData(FALSE);
+    m_btnOK.EnableWindow(TRUE);
+}
+
+void CPassgenDlg::OnHelpButton() {
+    AfxGetApp()->WinHelp(kHelpContext);
+}
+
+void CPassgenDlg::OnDestroy() {
+    m_nLength = static_cast<int>(GetDlgItemInt(m_hWnd, IDC_PASSGEN_LENGTH, nullptr, TRUE));
+    if (m_nLength < kMinLength) {
+        m_nLength = kMinLength;
+        SetDlgItemInt(m_hWnd, IDC_PASSGEN_LENGTH, static_cast<UINT>(m_nLength), TRUE);
+    }
+    UpdateData(TRUE); // a failed read has been reported; what was read is saved
+
+    CWinApp* app = AfxGetApp();
+    app->WriteProfileInt(kSection, "Length", m_nLength);
+    app->WriteProfileInt(kSection, "StartsWith", m_nStartsWith);
+    app->WriteProfileInt(kSection, "Upper", m_bUpper);
+    app->WriteProfileInt(kSection, "Lower", m_bLower);
+    app->WriteProfileInt(kSection, "Letters", m_bLetters);
+    app->WriteProfileInt(kSection, "Numbers", m_bNumbers);
+    app->WriteProfileInt(kSection, "Symbols", m_bSymbols);
+    CDialog::OnDestroy();
+}
+
+std::uint32_t CPassgenDlg::Seed() const {
+    return TickCount();
+}

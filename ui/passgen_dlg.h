@@ -1,0 +1,53 @@
+// The "Generate Random Password" dialog: the user sets the rules (length,
+// kind of the first character, the character types that follow and the case
+// of the letters), generates passwords as often as wanted and accepts the one
+// shown with OK; m_strPassword is then the result. The seven rules are kept in
+// the "Passgen" section of the settings file: read when the dialog opens,
+// written from what the controls show whenever it closes.
+#pragma once
+
+#include "framework/dialog.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
+  public:
+    // Creates no window; every value but the (empty) result is replaced from
+    // the settings when the dialog opens.
+    explicit CPassgenDlg(HWND parent = nullptr);
+
+    static std::span<const MessageMapEntry<CPassgenDlg>> MessageMap();
+
+    CButton m_btnOK;
+    CSpinButtonCtrl m_spinLength;
+    BOOL m_bLetters = 0;
+    BOOL m_bLower = 0;
+    std::string m_strPassword;
+    BOOL m_bNumbers = 0;
+    BOOL m_bSymbols = 0;
+    BOOL m_bUpper = 0;
+    int m_nLength = 0;
+    int m_nStartsWith = -1; // 0 Letter, 1 Number, 2 Symbol, -1 none selected
+
+    // The Generate button: reads and validates the fields, generates a
+    // password (or shows the rule it breaks, message 111 or 110), shows it
+    // and enables OK.
+    void OnGenerate();
+    // The Help button: help context 101.
+    void OnHelpButton();
+
+  protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    // Reads the settings, limits typing in the length field to two
+    // characters and sets the up-down range 5..50; the focus starts in the
+    // length field.
+    BOOL OnInitDialog() override;
+    // Saves the settings as the controls show them, a length below 5 (or no
+    // number at all) as 5.
+    void OnDestroy() override;
+
+    // The generator's seed: the tick count at the moment of the call.
+    virtual std::uint32_t Seed() const;
+};
