@@ -182,6 +182,14 @@ void CInfoDatabase::StoreContent(std::vector<unsigned char>& bytes) {
     std::memcpy(block, kVerificationText, kVerificationLength);
     FileKeyCipher().Apply(block, kVerificationLength);
 
+    std::size_t size = 12 + key.length + kVerificationLength;
+    for (const auto& [description, entry] : m_entries) {
+        size += 6 + entry->m_description.length + entry->m_userName.length +
+                entry->m_password.length + entry->m_hint.length + entry->m_comments.length +
+                entry->m_url.length;
+    }
+    bytes.reserve(bytes.size() + size);
+
     CByteArchive ar = CByteArchive::Storing(bytes);
     ar.WriteUInt16(m_nVersion);
     ar.WriteUInt32(static_cast<std::uint32_t>(m_nCount));

@@ -9,8 +9,14 @@
 void CXorKey::Apply(unsigned char* data, unsigned length) const {
     // The result goes to a buffer of its own and replaces the data only at
     // the end, so a key that shares bytes with the data still reads the
-    // original bytes.
-    std::vector<unsigned char> result(length);
+    // original bytes. Texts are short; longer buffers go to the heap.
+    unsigned char shortBuffer[256];
+    std::vector<unsigned char> longBuffer;
+    unsigned char* result = shortBuffer;
+    if (length > sizeof shortBuffer) {
+        longBuffer.resize(length);
+        result = longBuffer.data();
+    }
     const int last = m_nKeyLength - 1;
     int position = 0;
     bool forwards = true;
@@ -25,7 +31,7 @@ void CXorKey::Apply(unsigned char* data, unsigned length) const {
         result[i] = static_cast<unsigned char>(data[i] ^ m_pKey[position]);
         position += forwards ? 1 : -1;
     }
-    std::copy(result.begin(), result.end(), data);
+    std::copy(result, result + length, data);
 }
 
 void FillRandomBytes(unsigned char* buffer, int count) {
