@@ -3,22 +3,40 @@
 # Usage: wine-run.sh PREFIX PROGRAM [ARGS...]
 # The prefix is created on first use with the null display driver, so the
 # program's windows need no display; nothing waits for a Mono or Gecko download.
+# A 32-bit program needs a kernel that runs 32-bit Linux programs (Wine's
+# 32-bit part is one); where the kernel cannot, the run ends with 77, which
+# the test runner counts as skipped.
 set -e
 prefix=$1
 shift
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+# The PE header's machine field: 0x8664 for x86-64, 0x014c for i386.
+machine=$(od -An -tx1 -j "$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')" -N 6 "$1" | tr -d ' \n')
+case "$machine" in
+50450000648*) loader=/usr/lib/wine/wine64 ;;
+*)
+    loader=/usr/lib/wine/wine
+    if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+        echo "wine-run: this kernel cannot run 32-bit programs; $(basename "$1") skipped" >&2
+        exit 77
+    fi
+    ;;
+esac
+[ -x "$loader" ] || loader=wine
+
 if [ ! -f "$prefix/.keyfolio-ready" ]; then
     mkdir -p "$(dirname "$prefix")"
     (
         flock 9
         if [ ! -f "$prefix/.keyfolio-ready" ]; then
-            wineboot -i >/dev/null 2>&1 || true
-            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-            wineserver -w
+            /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+            /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+            wineserver -w || true
             touch "$prefix/.keyfolio-ready"
         fi
     ) 9>"$prefix.lock"
 fi
-exec wine "$@"
+exec "$loader" "$@"
