@@ -1,0 +1,441 @@
+#include "ui/keyfolio_dlg.h"
+
+#include "framework/app.h"
+#include "framework/ddx.h"
+#include "framework/message_box.h"
+#include "resource.h"
+#include "ui/about_dlg.h"
+#include "ui/launch_command.h"
+#include "ui/passgen_dlg.h"
+#include "ui/security_dlg.h"
+#include "ui/trim.h"
+
+#include <commctrl.h>
+
+namespace {
+
+const MessageMapEntry<CKeyfolioDlg> kMessageMap[] = {
+    OnMessageEntry(WM_SYSCOMMAND, &CKeyfolioDlg::OnSysCommand),
+    OnMessageEntry(WM_PAINT, &CKeyfolioDlg::OnPaint),
+    OnMessageEntry(WM_QUERYDRAGICON, &CKeyfolioDlg::OnQueryDragIcon),
+    OnCommandEntry(IDC_LAUNCH, BN_CLICKED, &CKeyfolioDlg::OnLaunch),
+    OnCommandEntry(IDC_GENERATE_PASSWORD, BN_CLICKED, &CKeyfolioDlg::OnGeneratePassword),
+    OnCommandEntry(IDC_ABOUT, BN_CLICKED, &CKeyfolioDlg::OnAbout),
+    OnCommandEntry(IDC_NEW, BN_CLICKED, &CKeyfolioDlg::OnNew),
+    OnCommandEntry(IDC_CANCEL_ENTRY, BN_CLICKED, &CKeyfolioDlg::OnCancelEntry),
+    OnCommandEntry(IDC_DESCRIPTION, CBN_SELENDOK, &CKeyfolioDlg::OnSelectDescription),
+    OnCommandEntry(IDC_DELETE, BN_CLICKED, &CKeyfolioDlg::OnDelete),
+    OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CKeyfolioDlg::OnHelpButton),
+    OnCommandEntry(IDC_SAVE, BN_CLICKED, &CKeyfolioDlg::OnSave),
+    OnCommandEntry(IDC_DESCRIPTION, CBN_EDITCHANGE, &CKeyfolioDlg::OnFieldChange),
+    OnCommandEntry(IDC_URL, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
+    OnCommandEntry(IDC_USER_NAME, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
+    OnCommandEntry(IDC_PASSWORD, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
+    OnCommandEntry(IDC_HINT, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
+    OnCommandEntry(IDC_COMMENTS, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
+    OnMessageEntry(WM_RESTORE_DESCRIPTION, &CKeyfolioDlg::OnRestoreDescription),
+    OnMessageEntry(WM_SHOW_LOGIN, &CKeyfolioDlg::OnShowLogin),
+};
+
+HINSTANCE ProgramInstance() {
+    CWinApp* app = AfxGetApp();
+    return app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
+}
+
+// The entry fields, in the order they are enabled and disabled, with the
+// Generate Password button first.
+const int kEntryFields[] = {IDC_GENERATE_PASSWORD, IDC_PASSWORD, IDC_COMMENTS, IDC_HINT, IDC_URL,
+                            IDC_USER_NAME};
+
+} // namespace
+
+std::span<const MessageMapEntry<CKeyfolioDlg>> CKeyfolioDlg::MessageMap() {
+    return kMessageMap;
+}
+
+CKeyfolioDlg::CKeyfolioDlg(HWND parent)
+    : CMappedDialog<CKeyfolioDlg>(IDD_KEYFOLIO_DIALOG, parent), m_strDataFile("keyfolioinfo.dat") {
+    m_hIcon = LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    m_database.SetMessageSink(&m_messageSink);
+}
+
+CKeyfolioDlg::~CKeyfolioDlg() {
+    if (m_hWnd && IsWindow(m_hWnd))
+        DestroyWindow(m_hWnd);
+    for (HBITMAP bitmap : m_mappedBitmaps)
+        DeleteObject(bitmap);
+}
+
+void CKeyfolioDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Control(dx, IDC_DESCRIPTION, m_cbDescription);
+    DDX_Control(dx, IDC_GENERATE_PASSWORD, m_btnGenerate);
+    DDX_Control(dx, IDC_PASSWORD, m_editPassword);
+    DDX_Control(dx, IDC_LAUNCH, m_btnLaunch);
+    DDX_Control(dx, IDC_PIC_COMMENTS, m_picComments);
+    DDX_Control(dx, IDC_PIC_CREDENTIALS, m_picCredentials);
+    DDX_Control(dx, IDC_PIC_DESCRIPTION, m_picDescription);
+    DDX_Text(dx, IDC_COMMENTS, m_strComments);
+    DDV_MaxChars(dx, m_strComments, 200);
+    DDX_Text(dx, IDC_HINT, m_strHint);
+    DDV_MaxChars(dx, m_strHint, 100);
+    DDX_Text(dx, IDC_URL, m_strURL);
+    DDV_MaxChars(dx, m_strURL, 200);
+    DDX_Text(dx, IDC_USER_NAME, m_strUserName);
+    DDV_MaxChars(dx, m_strUserName, 100);
+}
+
+BOOL CKeyfolioDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    PlaceWindow();
+    ExtendSystemMenu();
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    m_database.m_strPath = m_strDataFile;
+    ShowPictures();
+    m_cbDescription.LimitText(100);
+    m_editPassword.SendMessage(EM_LIMITTEXT, 100);
+    m_btnLaunch.EnableWindow(FALSE);
+    CreateToolTips();
+    PostMessage(WM_SHOW_LOGIN);
+    return TRUE;
+}
+
+// The saved position, used as read; (-1, -1) or none centres the window.
+void CKeyfolioDlg::PlaceWindow() {
+    CWinApp* app = AfxGetApp();
+    int x = app->GetProfileInt("Location", "X", -1);
+    int y = app->GetProfileInt("Location", "Y", -1);
+    if (x == -1 && y == -1)
+        CenterWindow();
+    else
+        SetWindowPos(m_hWnd, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
+}
+
+// Appends a separator and "&About..." to the system menu, and disables Size
+// and Maximize (positions 2 and 4), which this window does not offer.
+void CKeyfolioDlg::ExtendSystemMenu() {
+    HMENU menu = GetSystemMenu(m_hWnd, FALSE);
+    if (!menu)
+        return;
+    std::string about = LoadResourceString(IDS_ABOUTBOX);
+    if (!about.empty()) {
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+    }
+    EnableMenuItem(menu, 2, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
+    EnableMenuItem(menu, 4, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
+}
+
+// The pictures with their magenta background shown in the button-face colour
+// of this moment.
+void CKeyfolioDlg::ShowPictures() {
+    COLORMAP map = {RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE)};
+    auto mapped = [&](int bitmapId) {
+        HBITMAP bitmap = CreateMappedBitmap(ProgramInstance(), bitmapId, 0, &map, 1);
+        if (bitmap)
+            m_mappedBitmaps.push_back(bitmap);
+        return bitmap;
+    };
+    m_picDescription.SetBitmap(mapped(IDB_INDEX_CARD));
+    m_picCredentials.SetBitmap(mapped(IDB_PADLOCK));
+    m_picComments.SetBitmap(mapped(IDB_NOTEPAD));
+    m_btnLaunch.SetBitmap(mapped(IDB_ROCKET));
+    m_btnGenerate.SetBitmap(mapped(IDB_LIGHTNING));
+}
+
+void CKeyfolioDlg::CreateToolTips() {
+    if (!m_toolTip.Create(m_hWnd))
+        return;
+    m_toolTip.AddTool(m_btnGenerate.m_hWnd, "Generate Random Password");
+    m_toolTip.AddTool(m_btnLaunch.m_hWnd, "Launch URL");
+    m_toolTip.Activate(TRUE);
+}
+
+BOOL CKeyfolioDlg::PreTranslateMessage(MSG* message) {
+    if (m_toolTip.m_hWnd)
+        m_toolTip.RelayEvent(message);
+    return CDialog::PreTranslateMessage(message);
+}
+
+LRESULT CKeyfolioDlg::OnSysCommand(WPARAM command, LPARAM parameter) {
+    if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+        RunAboutBox();
+        return 0;
+    }
+    return DefWindowProcA(m_hWnd, WM_SYSCOMMAND, command, parameter);
+}
+
+LRESULT CKeyfolioDlg::OnPaint(WPARAM wParam, LPARAM lParam) {
+    if (!IsIconic(m_hWnd))
+        return DefWindowProcA(m_hWnd, WM_PAINT, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    return 0;
+}
+
+LRESULT CKeyfolioDlg::OnQueryDragIcon(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(m_hIcon);
+}
+
+void CKeyfolioDlg::OnAbout() {
+    RunAboutBox();
+}
+
+void CKeyfolioDlg::RunAboutBox() {
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CKeyfolioDlg::OnHelpButton() {
+    AfxGetApp()->WinHelp(100);
+}
+
+void CKeyfolioDlg::OnOK() {}
+
+void CKeyfolioDlg::OnCancel() {
+    if (PromptSave() == IDCANCEL)
+        return;
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    if (!IsZoomed(m_hWnd) && !IsIconic(m_hWnd)) {
+        CWinApp* app = AfxGetApp();
+        app->WriteProfileInt("Location", "X", window.left);
+        app->WriteProfileInt("Location", "Y", window.top);
+    }
+    CDialog::OnCancel();
+}
+
+// --- Entry editing ---------------------------------------------------------
+
+std::string CKeyfolioDlg::DescriptionText() const {
+    return TrimRight(m_cbDescription.GetWindowText());
+}
+
+void CKeyfolioDlg::SetDescriptionText(const std::string& text) {
+    m_bSettingDescription = true;
+    m_cbDescription.SetWindowText(text);
+    m_bSettingDescription = false;
+}
+
+void CKeyfolioDlg::FillDescriptionList() {
+    m_bSettingDescription = true;
+    CComboDescriptionList list(m_cbDescription.m_hWnd);
+    m_database.FillDescriptionList(list);
+    m_bSettingDescription = false;
+}
+
+void CKeyfolioDlg::EnableButton(int id, BOOL enable) const {
+    ::EnableWindow(GetDlgItem(id), enable);
+}
+
+void CKeyfolioDlg::OnFieldChange() {
+    if (m_bSettingDescription)
+        return;
+    if (m_strCurrentDescription.empty() && !m_bNewEntry)
+        return;
+    UpdateData(TRUE);
+    m_btnLaunch.EnableWindow(!m_strURL.empty());
+    EnableButton(IDC_CANCEL_ENTRY, TRUE);
+    EnableButton(IDC_DELETE, !m_bNewEntry);
+    EnableButton(IDC_SAVE, !DescriptionText().empty());
+    m_bModified = TRUE;
+}
+
+void CKeyfolioDlg::OnNew() {
+    if (PromptSave() == IDCANCEL)
+        return;
+    ShowEntry(TRUE);
+    EnableEntryFields(TRUE);
+    EnableButton(IDC_SAVE, FALSE);
+    EnableButton(IDC_DELETE, FALSE);
+    EnableButton(IDC_CANCEL_ENTRY, TRUE);
+    m_bNewEntry = TRUE;
+    m_bModified = FALSE;
+    m_cbDescription.SetFocus();
+    m_strCurrentDescription.clear();
+    m_pCurrentEntry = nullptr;
+}
+
+void CKeyfolioDlg::OnSave() {
+    SaveEntry(TRUE);
+}
+
+BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
+    UpdateData(TRUE);
+    std::string description = DescriptionText();
+    if (description.empty()) {
+        AfxMessageBox(IDS_NEED_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    std::string password = m_editPassword.GetWindowText();
+
+    bool stored;
+    if (m_bNewEntry)
+        stored = m_database.AddEntry(description.c_str(), m_strUserName.c_str(), password.c_str(),
+                                     m_strHint.c_str(), m_strComments.c_str(), m_strURL.c_str());
+    else
+        stored = m_database.UpdateEntry(m_strCurrentDescription.c_str(), description.c_str(),
+                                        m_strUserName.c_str(), password.c_str(), m_strHint.c_str(),
+                                        m_strComments.c_str(), m_strURL.c_str());
+    if (!stored) {
+        // The database has shown message 105.
+        if (!m_bNewEntry)
+            SetDescriptionText(m_strCurrentDescription);
+        return FALSE;
+    }
+
+    if (!m_database.Save())
+        AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    EnableButton(IDC_SAVE, FALSE);
+    EnableButton(IDC_CANCEL_ENTRY, FALSE);
+    FillDescriptionList();
+    if (bSelect) {
+        m_bSettingDescription = true;
+        m_cbDescription.SelectString(-1, description);
+        m_bSettingDescription = false;
+    }
+    m_strCurrentDescription = description;
+    m_pCurrentEntry = m_database.FindEntry(description.c_str());
+    m_bNewEntry = FALSE;
+    m_bModified = FALSE;
+    return TRUE;
+}
+
+int CKeyfolioDlg::PromptSave() {
+    if (!m_bModified)
+        return IDNO;
+    switch (AfxMessageBox(IDS_PROMPT_SAVE, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return SaveEntry(FALSE) ? IDYES : IDCANCEL;
+    case IDNO:
+        return IDNO;
+    default:
+        return IDCANCEL;
+    }
+}
+
+void CKeyfolioDlg::OnCancelEntry() {
+    BOOL wasNew = m_bNewEntry;
+    ShowEntry(wasNew);
+    EnableEntryFields(!wasNew);
+    EnableButton(IDC_SAVE, FALSE);
+    EnableButton(IDC_CANCEL_ENTRY, FALSE);
+    EnableButton(IDC_DELETE, !wasNew);
+    m_bNewEntry = FALSE;
+    m_bModified = FALSE;
+}
+
+void CKeyfolioDlg::OnDelete() {
+    if (AfxMessageBox(IDS_CONFIRM_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!m_database.DeleteEntry(m_strCurrentDescription.c_str()))
+        return;
+    // A deletion that does not reach the file is reported like a failed save.
+    if (!m_database.Save())
+        AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    int item = m_cbDescription.FindStringExact(-1, m_strCurrentDescription);
+    if (item != CB_ERR)
+        m_cbDescription.DeleteString(item);
+    m_strCurrentDescription.clear();
+    m_pCurrentEntry = nullptr;
+    ShowEntry(TRUE);
+    EnableEntryFields(FALSE);
+    EnableButton(IDC_SAVE, FALSE);
+    EnableButton(IDC_CANCEL_ENTRY, FALSE);
+    EnableButton(IDC_DELETE, FALSE);
+    m_bModified = FALSE;
+}
+
+void CKeyfolioDlg::OnSelectDescription() {
+    int selection = m_cbDescription.GetCurSel();
+    // The list closed on no item: nothing was picked, and what the box shows
+    // (perhaps a description being typed) stays as it is.
+    if (selection == CB_ERR)
+        return;
+    std::string picked = m_cbDescription.GetLBText(selection);
+    if (PromptSave() != IDCANCEL) {
+        m_strCurrentDescription = picked;
+        m_pCurrentEntry = m_database.FindEntry(picked.c_str());
+        if (m_pCurrentEntry) {
+            ShowEntry(FALSE);
+            EnableButton(IDC_SAVE, FALSE);
+            EnableButton(IDC_CANCEL_ENTRY, FALSE);
+            EnableButton(IDC_DELETE, TRUE);
+            m_bNewEntry = FALSE;
+            m_bModified = FALSE;
+            EnableEntryFields(TRUE);
+        } else {
+            // An item without an entry: nothing is shown.
+            m_strCurrentDescription.clear();
+            ShowEntry(TRUE);
+            EnableEntryFields(FALSE);
+            EnableButton(IDC_SAVE, FALSE);
+            EnableButton(IDC_CANCEL_ENTRY, FALSE);
+            EnableButton(IDC_DELETE, FALSE);
+            m_bNewEntry = FALSE;
+            m_bModified = FALSE;
+        }
+    }
+    PostMessage(WM_RESTORE_DESCRIPTION);
+}
+
+LRESULT CKeyfolioDlg::OnRestoreDescription(WPARAM, LPARAM) {
+    SetDescriptionText(m_strCurrentDescription);
+    return 0;
+}
+
+LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
+    CSecurityDlg security;
+    security.m_pDatabase = &m_database;
+    if (security.DoModal() == IDOK)
+        FillDescriptionList();
+    else
+        PostMessage(WM_CLOSE);
+    OnNew();
+    return 0;
+}
+
+void CKeyfolioDlg::EnableEntryFields(BOOL bEnable) {
+    for (int id : kEntryFields)
+        EnableButton(id, bEnable);
+    m_btnLaunch.EnableWindow(bEnable && !m_strURL.empty());
+}
+
+void CKeyfolioDlg::ShowEntry(BOOL bClear) {
+    if (bClear || !m_pCurrentEntry) {
+        SetDescriptionText("");
+        m_editPassword.SetWindowText("");
+        m_strUserName.clear();
+        m_strHint.clear();
+        m_strURL.clear();
+        m_strComments.clear();
+    } else {
+        SetDescriptionText(m_pCurrentEntry->Description());
+        m_editPassword.SetWindowText(m_pCurrentEntry->Password());
+        m_strUserName = m_pCurrentEntry->UserName();
+        m_strHint = m_pCurrentEntry->Hint();
+        m_strURL = m_pCurrentEntry->Url();
+        m_strComments = m_pCurrentEntry->Comments();
+    }
+    UpdateData(FALSE);
+}
+
+// --- Launch and generator --------------------------------------------------
+
+void CKeyfolioDlg::OnLaunch() {
+    UpdateData(TRUE);
+    LaunchUrl(m_strURL);
+}
+
+void CKeyfolioDlg::OnGeneratePassword() {
+    CPassgenDlg generator;
+    if (generator.DoModal() == IDOK)
+        m_editPassword.SetWindowText(generator.m_strPassword);
+}

@@ -1,0 +1,99 @@
+// The main window: one entry at a time in six fields beside a column of
+// command buttons. It owns the information database, asks for the master
+// password once it has come up, and lets the user create, edit, save, cancel
+// and delete entries, launch an entry's URL and generate passwords.
+#pragma once
+
+#include "database/info_database.h"
+#include "framework/dialog.h"
+#include "ui/database_adapters.h"
+#include "ui/password_edit.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+// Posted by the main window to itself, both parameters 0.
+constexpr UINT WM_RESTORE_DESCRIPTION = WM_USER + 100;
+constexpr UINT WM_SHOW_LOGIN = WM_USER + 200;
+
+class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
+  public:
+    // Loads the icon and names the default database file; creates no window.
+    explicit CKeyfolioDlg(HWND parent = nullptr);
+    ~CKeyfolioDlg() override;
+
+    static std::span<const MessageMapEntry<CKeyfolioDlg>> MessageMap();
+
+    BOOL PreTranslateMessage(MSG* message) override;
+
+    CInfoDatabase m_database;
+    CInfoEntry* m_pCurrentEntry = nullptr;
+    BOOL m_bModified = FALSE;
+    BOOL m_bNewEntry = FALSE;
+    std::string m_strCurrentDescription;
+    CToolTipCtrl m_toolTip;
+    std::string m_strDataFile;
+    CComboBox m_cbDescription;
+    CButton m_btnGenerate;
+    CPasswordEdit m_editPassword;
+    CButton m_btnLaunch;
+    CStatic m_picComments;
+    CStatic m_picCredentials;
+    CStatic m_picDescription;
+    std::string m_strComments;
+    std::string m_strHint;
+    std::string m_strURL;
+    std::string m_strUserName;
+    HICON m_hIcon = nullptr;
+
+    // Offers to save unsaved changes (message 108): IDYES when they were
+    // stored, IDNO when there were none or the user dropped them, IDCANCEL
+    // when the caller must stop.
+    int PromptSave();
+    // Stores the fields as the current entry and writes the file; `bSelect`
+    // selects the saved description in the list. TRUE when stored.
+    BOOL SaveEntry(BOOL bSelect);
+    void EnableEntryFields(BOOL bEnable);
+    // TRUE empties the fields; FALSE loads them from the current entry.
+    void ShowEntry(BOOL bClear);
+
+    void OnFieldChange();
+    void OnNew();
+    void OnSave();
+    void OnCancelEntry();
+    void OnDelete();
+    void OnSelectDescription();
+    void OnLaunch();
+    void OnGeneratePassword();
+    void OnAbout();
+    void OnHelpButton();
+    LRESULT OnRestoreDescription(WPARAM, LPARAM);
+    LRESULT OnShowLogin(WPARAM, LPARAM);
+    LRESULT OnSysCommand(WPARAM command, LPARAM parameter);
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
+
+  protected:
+    void DoDataExchange(CDataExchange& dx) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+  private:
+    void PlaceWindow();
+    void ExtendSystemMenu();
+    void ShowPictures();
+    void CreateToolTips();
+    void RunAboutBox();
+    std::string DescriptionText() const;
+    // Sets the description box's text (or rebuilds its list) without the
+    // change handling that the user's own edits get.
+    void SetDescriptionText(const std::string& text);
+    void FillDescriptionList();
+    void EnableButton(int id, BOOL enable) const;
+
+    CMessageBoxSink m_messageSink;
+    std::vector<HBITMAP> m_mappedBitmaps;
+    bool m_bSettingDescription = false;
+};
