@@ -22,6 +22,7 @@ add_executable(core_tests ${CORE_TEST_SOURCES})
 target_link_libraries(core_tests PRIVATE keyfolio_core gtest gtest_main)
 target_compile_definitions(core_tests PRIVATE KEYFOLIO_FIXTURES="tests/fixtures")
 add_test(NAME core_tests COMMAND core_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(core_tests PROPERTIES SKIP_RETURN_CODE 77)
 
 # The program's resources (templates, strings, menu, icon, bitmaps).
 set(KEYFOLIO_RC ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)
@@ -55,6 +56,7 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
             target_include_directories(ui_${group}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
             target_link_libraries(ui_${group}_tests PRIVATE keyfolio_ui gtest)
             add_test(NAME ui_${group}_tests COMMAND ui_${group}_tests)
+            set_tests_properties(ui_${group}_tests PROPERTIES SKIP_RETURN_CODE 77)
         endif()
     endforeach()
 
