@@ -1,6 +1,9 @@
 // The file operations the database needs, one small step each, so that a
 // test can make any step fail or record the order in which they happen. The
-// database never touches the platform's file functions itself.
+// database never touches the platform's file functions itself. Failures are
+// reported by the results below; an exception thrown by a layer (other than
+// std::bad_alloc) passes through Load and Save untouched and leaves the files
+// as they are at that moment, the way a crash would.
 #pragma once
 
 #include <cstddef>

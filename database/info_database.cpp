@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -98,8 +99,7 @@ bool CInfoDatabase::Load() {
             return false;
         }
         CByteArchive ar = CByteArchive::Loading(bytes);
-        std::int32_t count = 0;
-        complete = LoadHeader(ar, count) && LoadEntries(ar, count);
+        complete = Serialize(ar);
         // Bytes after the last announced entry are never written by this
         // program; the file is kept before it is replaced, so they are not lost.
         m_bKeepFileBeforeSave = !complete || ar.Remaining() != 0;
@@ -166,7 +166,12 @@ bool CInfoDatabase::LoadEntries(CByteArchive& ar, std::int32_t count) {
     return true;
 }
 
-void CInfoDatabase::StoreContent(std::vector<unsigned char>& bytes) {
+bool CInfoDatabase::Serialize(CByteArchive& ar) {
+    if (!ar.IsStoring()) {
+        std::int32_t count = 0;
+        return LoadHeader(ar, count) && LoadEntries(ar, count);
+    }
+
     m_fileKey.length = kFileKeyLength;
     if (m_pTickSource != nullptr) {
         FillRandomBytesFrom(m_pTickSource(), m_fileKey.text, kFileKeyLength);
@@ -182,15 +187,6 @@ void CInfoDatabase::StoreContent(std::vector<unsigned char>& bytes) {
     std::memcpy(block, kVerificationText, kVerificationLength);
     FileKeyCipher().Apply(block, kVerificationLength);
 
-    std::size_t size = 12 + key.length + kVerificationLength;
-    for (const auto& [description, entry] : m_entries) {
-        size += 6 + entry->m_description.length + entry->m_userName.length +
-                entry->m_password.length + entry->m_hint.length + entry->m_comments.length +
-                entry->m_url.length;
-    }
-    bytes.reserve(bytes.size() + size);
-
-    CByteArchive ar = CByteArchive::Storing(bytes);
     ar.WriteUInt16(m_nVersion);
     ar.WriteUInt32(static_cast<std::uint32_t>(m_nCount));
     ar.WriteUInt32(m_nReserved);
@@ -202,12 +198,25 @@ void CInfoDatabase::StoreContent(std::vector<unsigned char>& bytes) {
         entry->m_key = FileKeyCipher();
         entry->Serialize(ar);
     }
+    return true;
+}
+
+std::size_t CInfoDatabase::FileSize() const {
+    std::size_t size = 12 + kFileKeyLength + kVerificationLength;
+    for (const auto& [description, entry] : m_entries) {
+        size += 6 + entry->m_description.length + entry->m_userName.length +
+                entry->m_password.length + entry->m_hint.length + entry->m_comments.length +
+                entry->m_url.length;
+    }
+    return size;
 }
 
 bool CInfoDatabase::Save() {
     try {
         std::vector<unsigned char> bytes;
-        StoreContent(bytes);
+        bytes.reserve(FileSize());
+        CByteArchive ar = CByteArchive::Storing(bytes);
+        Serialize(ar);
         FileLayer& files = Files();
         if (m_bKeepFileBeforeSave) {
             if (!KeepCopyBeside(files, m_strPath, ".damaged")) {

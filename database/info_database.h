@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <span>
 #include <string>
-#include <vector>
 
 class CByteArchive;
 class CDescriptionList;
@@ -110,9 +108,14 @@ class CInfoDatabase {
   private:
     using EntryMap = std::map<std::string, std::unique_ptr<CInfoEntry>>;
 
+    // Store direction: a new file key, then the whole file content; true.
+    // Load direction: the header, then the entries; false when the input
+    // ends before everything it announces.
+    bool Serialize(CByteArchive& ar);
     bool LoadHeader(CByteArchive& ar, std::int32_t& count);
     bool LoadEntries(CByteArchive& ar, std::int32_t count);
-    void StoreContent(std::vector<unsigned char>& bytes);
+    // The length of the file Serialize writes for the entries held.
+    std::size_t FileSize() const;
     FileLayer& Files();
     CXorKey FileKeyCipher() const;
     void ShowMessage(unsigned stringId);
