@@ -257,6 +257,10 @@ class RealMenuPasswordEdit : public CPasswordEdit {
     }
 };
 
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) {
+    EndMenu();
+}
+
 class RealMenuHost : public CDialog {
   public:
     RealMenuHost() : CDialog(IDD_KEYFOLIO_DIALOG) {}
@@ -274,7 +278,7 @@ TEST(PasswordFieldMenuLoop, InitialisationAndCommandComeBackToTheField) {
     SendMessageA(field, EM_SETSEL, 6, 11);
     PutClipboardText("earlier");
 
-    UINT_PTR timer = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+    UINT_PTR timer = SetTimer(nullptr, 0, 10000, &CloseMenu);
     RightClick(field, 4, 4);
     KillTimer(nullptr, timer);
     ui_test::PumpMessages();
