@@ -60,9 +60,39 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         endif()
     endforeach()
 
+    # The start-up tests run the built program itself, twice at once and under
+    # other names.
+    if(TARGET ui_app_tests)
+        add_dependencies(ui_app_tests keyfolio)
+    endif()
+
+    # Every window test and every program the tests start share the settings
+    # file "keyfolio.ini" of the one Wine prefix, which the platform rewrites
+    # whole at each change: they take turns.
+    foreach(dir ${UI_TEST_DIRS})
+        get_filename_component(group ${dir} NAME)
+        if(TEST ui_${group}_tests)
+            set_tests_properties(ui_${group}_tests PROPERTIES RESOURCE_LOCK keyfolio_ini)
+        endif()
+    endforeach()
+
     # The program that the launch tests start for real through the shell.
     if(TARGET ui_launch_tests)
         add_executable(echo_args WIN32 ${CMAKE_SOURCE_DIR}/tests/ui/launch/echo_args.c)
         add_dependencies(ui_launch_tests echo_args)
     endif()
+endif()
+
+# The program is one file that runs on a clean Windows: checked on the built
+# executable itself, which needs no Wine.
+if(TARGET keyfolio)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(KEYFOLIO_PE_FORMAT pei-x86-64)
+    else()
+        set(KEYFOLIO_PE_FORMAT pei-i386)
+    endif()
+    string(REGEX REPLACE "g\\+\\+(-posix)?$" "objdump" KEYFOLIO_OBJDUMP ${CMAKE_CXX_COMPILER})
+    add_test(NAME keyfolio_executable
+             COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check-executable.sh ${KEYFOLIO_OBJDUMP}
+                     $<TARGET_FILE:keyfolio> ${KEYFOLIO_PE_FORMAT})
 endif()

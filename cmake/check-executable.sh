@@ -1,0 +1,30 @@
+#!/bin/sh
+# Checks a built keyfolio.exe: a Windows GUI program of the expected machine
+# type that needs nothing but DLLs every Windows has (the C++ run-time is
+# linked in), so the one file runs on a clean Windows.
+# Usage: check-executable.sh OBJDUMP EXE EXPECTED-FORMAT
+set -eu
+objdump=$1
+exe=$2
+format=$3
+headers=$("$objdump" -p "$exe")
+status=0
+echo "$headers" | grep -q "file format $format\$" || {
+    echo "FAIL: $exe is not $format"
+    status=1
+}
+echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || {
+    echo "FAIL: $exe is not a Windows GUI program"
+    status=1
+}
+for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
+    case $(echo "$dll" | tr 'A-Z' 'a-z') in
+    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | advapi32.dll) ;;
+    *)
+        echo "FAIL: $exe needs $dll, which a clean Windows does not have"
+        status=1
+        ;;
+    esac
+done
+[ $status -eq 0 ] && echo "1 passed, 0 failed: $exe is a self-contained $format GUI program"
+exit $status
