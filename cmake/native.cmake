@@ -1,5 +1,11 @@
 # Native Linux tree: the portable core and its tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the benchmark on an unsanitised copy of the core.
+# With -DKEYFOLIO_FUZZ=ON (and clang) the tree is the fuzzing tree instead.
+if(KEYFOLIO_FUZZ)
+    include(${CMAKE_SOURCE_DIR}/cmake/fuzz.cmake)
+    return()
+endif()
+
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 

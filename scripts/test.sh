@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native, Windows 32-bit and Windows 64-bit
-# trees, and runs every test. Exits non-zero on any failure.
+# trees, and runs every test, then the database loader's fuzzer for a minute.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -23,4 +24,16 @@ for tree in native win32 win64; do
     echo "=== tests: $tree"
     ctest --test-dir "build/$tree" --output-on-failure -j "$jobs" || status=1
 done
+
+# The database loader under the fuzzer for a minute, on a copy of the seed
+# corpus (the committed one stays as it is); anything it finds fails the run
+# and is left in build/fuzz/findings.
+echo "=== fuzz: database loader"
+build_tree fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKEYFOLIO_FUZZ=ON
+ctest --test-dir build/fuzz --output-on-failure || status=1
+rm -rf build/fuzz/corpus-run build/fuzz/findings
+mkdir -p build/fuzz/findings
+cp -r tests/fuzz/corpus build/fuzz/corpus-run
+build/fuzz/load_fuzzer -max_total_time=60 -timeout=10 -max_len=4096 -dict=tests/fuzz/load.dict \
+    -artifact_prefix=build/fuzz/findings/ build/fuzz/corpus-run || status=1
 exit $status

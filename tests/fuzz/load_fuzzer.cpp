@@ -1,0 +1,136 @@
+// Feeds arbitrary bytes to the database loader as the content of its file,
+// under three master passwords (empty, short, 20 characters), through a disk
+// in memory. For every input and password it checks:
+// 1. Load ends (libFuzzer's time-out) and touches nothing outside a field
+//    (AddressSanitizer, UndefinedBehaviorSanitizer).
+// 2. Count() equals the number of entries held, and every description in the
+//    list finds its own entry.
+// 3. MatchesVerification answers.
+// 4. Saving what is held (after a successful load, and after a failed one)
+//    writes 112 + 6N + T bytes, keeps the bytes of a file that could not be
+//    read in full beside it, and a fresh database loading that file under the
+//    same password matches it and holds the same entries (all six texts), the
+//    same version and the same reserved value.
+// Any failed check aborts, which libFuzzer reports with the input.
+#include "database/info_database.h"
+#include "database/ui_hooks.h"
+#include "tests/core/memory_disk.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const kPasswords[] = {"", "pw", "20-characters-secret"};
+const char kPath[] = "keyfolioinfo.dat";
+
+std::uint32_t FixedTick() {
+    return 4242;
+}
+
+void Check(bool condition, const char* what, const char* password) {
+    if (!condition) {
+        std::fprintf(stderr, "load_fuzzer: %s (master password \"%s\")\n", what, password);
+        std::abort();
+    }
+}
+
+class ListOf : public CDescriptionList {
+  public:
+    std::vector<std::string> items;
+    void ResetContent() override { items.clear(); }
+    void AddString(const char* text) override { items.emplace_back(text); }
+};
+
+// Every entry held: the description as the list shows it, then its six
+// texts in full (zero bytes included). Checks that each listed description
+// finds the entry it came from.
+using Held = std::vector<std::pair<std::string, std::array<std::string, 6>>>;
+
+Held HeldEntries(CInfoDatabase& db, const char* password) {
+    ListOf list;
+    db.FillDescriptionList(list);
+    Check(list.items.size() == db.EntryCount(), "the list does not show every entry", password);
+    Held held;
+    for (const std::string& description : list.items) {
+        const CInfoEntry* entry = db.FindEntry(description.c_str());
+        Check(entry != nullptr, "a listed description finds no entry", password);
+        Check(entry->Description().c_str() == description,
+              "a listed description finds another entry", password);
+        held.push_back({description,
+                        {entry->Description(), entry->UserName(), entry->Password(), entry->Hint(),
+                         entry->Comments(), entry->Url()}});
+    }
+    return held;
+}
+
+std::size_t FileSizeFor(const Held& held) {
+    std::size_t size = 112;
+    for (const auto& [description, texts] : held) {
+        size += 6;
+        for (const std::string& text : texts) {
+            size += text.size();
+        }
+    }
+    return size;
+}
+
+void CheckOne(const dbtest::Bytes& input, const char* password) {
+    dbtest::MemoryDisk disk;
+    disk.Put(kPath, input);
+
+    CInfoDatabase db;
+    db.m_strPath = kPath;
+    db.SetFileLayer(&disk);
+    db.SetTickSource(FixedTick);
+    db.SetPassword(password, false);
+    const bool loaded = db.Load();
+    Check(db.Count() >= 0 && static_cast<std::size_t>(db.Count()) == db.EntryCount(),
+          "the count differs from the entries held", password);
+    // Version, count, reserved value and two empty counted strings.
+    Check(!loaded || input.size() >= 12, "a file shorter than any header loaded", password);
+    Check(!db.MatchesVerification() || db.Verification().length == 50,
+          "a verification block of another length matched", password);
+    const Held held = HeldEntries(db, password);
+
+    // What is held is written in full, and the file read is never lost.
+    Check(db.Save(), "saving to the disk in memory failed", password);
+    const dbtest::Bytes saved = disk.Seen(kPath);
+    Check(saved.size() == FileSizeFor(held), "the saved file has the wrong length", password);
+    const bool kept = disk.Exists(std::string(kPath) + ".damaged");
+    if (!loaded) {
+        Check(kept, "a file that failed to load was not kept", password);
+    }
+    if (kept) {
+        Check(disk.Seen(std::string(kPath) + ".damaged") == input,
+              "the kept copy differs from the file read", password);
+    }
+
+    CInfoDatabase again;
+    again.m_strPath = kPath;
+    again.SetFileLayer(&disk);
+    again.SetPassword(password, false);
+    Check(again.Load(), "the saved file does not load", password);
+    Check(again.MatchesVerification(), "the saved file does not match its password", password);
+    Check(again.Version() == db.Version(), "the version changed", password);
+    Check(again.Reserved() == db.Reserved(), "the reserved value changed", password);
+    Check(static_cast<std::size_t>(again.Count()) == again.EntryCount(),
+          "the count differs from the entries held after saving", password);
+    Check(HeldEntries(again, password) == held, "the entries changed through a save", password);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const dbtest::Bytes input(data, data + size);
+    for (const char* password : kPasswords) {
+        CheckOne(input, password);
+    }
+    return 0;
+}
