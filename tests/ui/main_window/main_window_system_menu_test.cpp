@@ -1,0 +1,215 @@
+// The main window's system menu and its About box.
+// 1. The system menu ends with a separator and "&About..." (command 0x10);
+//    Size and Maximize (positions 2 and 4) are disabled and greyed, the other
+//    standard items are left as they were.
+// 2. WM_SYSCOMMAND 0x10 opens the About box, whatever the command's low four
+//    bits; the About button opens the same box.
+// 3. The About box is owned by the main window, which takes no input while it
+//    runs, is centred over it (not over the screen), and ends with OK, Esc and
+//    its close box; the main window then works again and stays open.
+// 4. Other system commands keep their standard handling (minimise, restore).
+// 5. The window has a minimise box but neither a maximise box nor a sizing
+//    border.
+#include "main_window_test_support.h"
+
+#include "ui/about_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace main_window_test;
+
+namespace {
+
+using MainWindowSystemMenu = MainWindow;
+
+std::string MenuText(HMENU menu, int position) {
+    char text[128] = {};
+    GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+bool Greyed(HMENU menu, int position) {
+    UINT state = GetMenuState(menu, position, MF_BYPOSITION);
+    return (state & MF_GRAYED) == MF_GRAYED && (state & MF_DISABLED) == MF_DISABLED;
+}
+
+// 1
+TEST_F(MainWindowSystemMenu, EndsWithSeparatorAndAbout) {
+    HWND hwnd = Open();
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+    int count = GetMenuItemCount(menu);
+    ASSERT_GE(count, 7);
+
+    EXPECT_TRUE(GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(0x10));
+    EXPECT_EQ(MenuText(menu, count - 1), "&About...");
+    EXPECT_FALSE(Greyed(menu, count - 1));
+
+    // Exactly two items were appended to the standard menu.
+    HWND plain = CreateWindowExA(
+        0, "#32770", "plain", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME,
+        0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(plain, FALSE)), count - 2);
+    DestroyWindow(plain);
+}
+
+TEST_F(MainWindowSystemMenu, SizeAndMaximizeAreDisabled) {
+    HWND hwnd = Open();
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    ASSERT_NE(menu, nullptr);
+
+    EXPECT_EQ(GetMenuItemID(menu, 2), static_cast<UINT>(SC_SIZE));
+    EXPECT_TRUE(Greyed(menu, 2));
+    EXPECT_EQ(GetMenuItemID(menu, 4), static_cast<UINT>(SC_MAXIMIZE));
+    EXPECT_TRUE(Greyed(menu, 4));
+
+    // The other commands are not touched.
+    for (UINT command : {SC_MOVE, SC_MINIMIZE, SC_CLOSE}) {
+        UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+        EXPECT_NE(state, static_cast<UINT>(-1)) << "command " << command;
+        EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), 0u) << "command " << command;
+    }
+}
+
+// What the About box showed while it ran.
+struct AboutSeen {
+    UINT templateId = 0;
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
+    RECT rect{};
+    std::string caption;
+};
+
+// Records the About box and ends it with `end`, run inside its own loop.
+ui_test::ModalDialogs::Action SeeAbout(AboutSeen& seen, std::function<void(CDialog&)> end) {
+    return [&seen, end](CDialog& about) {
+        seen.templateId = about.TemplateId();
+        seen.owner = GetWindow(about.m_hWnd, GW_OWNER);
+        seen.ownerEnabled = seen.owner && IsWindowEnabled(seen.owner);
+        GetWindowRect(about.m_hWnd, &seen.rect);
+        char caption[64] = {};
+        GetWindowTextA(about.m_hWnd, caption, sizeof caption);
+        seen.caption = caption;
+        end(about);
+    };
+}
+
+void ClickOk(CDialog& about) {
+    ui_test::Click(about.m_hWnd, IDOK);
+}
+
+// 2
+struct OpenWay {
+    const char* name;
+    std::function<void(HWND)> open;
+};
+
+const OpenWay kOpenWays[] = {
+    {"system menu item 0x10", [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, 0x10, 0); }},
+    {"command 0x13 (low bits ignored)", [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, 0x13, 0); }},
+    {"command 0x1F (low bits ignored)", [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, 0x1F, 0); }},
+    {"About button", [](HWND w) { ui_test::Click(w, IDC_ABOUT); }},
+};
+
+TEST_F(MainWindowSystemMenu, AboutOpensFromMenuAndButton) {
+    HWND hwnd = Open();
+    for (const OpenWay& way : kOpenWays) {
+        SCOPED_TRACE(way.name);
+        AboutSeen seen;
+        m_modals.Then(SeeAbout(seen, ClickOk));
+
+        way.open(hwnd);
+
+        EXPECT_EQ(seen.templateId, static_cast<UINT>(IDD_ABOUTBOX));
+        EXPECT_EQ(seen.caption, "About");
+        EXPECT_EQ(m_modals.Unexpected(), 0);
+        EXPECT_TRUE(IsWindow(hwnd));
+        EXPECT_FALSE(m_dialog.HasEnded());
+        EXPECT_TRUE(IsWindowEnabled(hwnd));
+    }
+    EXPECT_TRUE(m_boxes.Ids().empty());
+    EXPECT_FALSE(ReadSavedPosition().x.has_value()) << "About does not close the window";
+}
+
+// 3
+TEST_F(MainWindowSystemMenu, AboutIsOwnedAndCentredOverTheMainWindow) {
+    HWND hwnd = Open();
+    // Away from the middle of the screen, so centring over the window and
+    // centring in the work area differ.
+    SetWindowPos(hwnd, nullptr, 10, 15, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    AboutSeen seen;
+    m_modals.Then(SeeAbout(seen, ClickOk));
+
+    ui_test::Click(hwnd, IDC_ABOUT);
+
+    EXPECT_EQ(seen.owner, hwnd);
+    EXPECT_FALSE(seen.ownerEnabled) << "the main window takes no input meanwhile";
+    RECT main = WindowRect(hwnd);
+    EXPECT_NEAR(seen.rect.left + seen.rect.right, main.left + main.right, 2);
+    EXPECT_NEAR(seen.rect.top + seen.rect.bottom, main.top + main.bottom, 2);
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+}
+
+struct EndWay {
+    const char* name;
+    std::function<void(CDialog&)> end;
+};
+
+const EndWay kEndWays[] = {
+    {"OK", ClickOk},
+    {"Esc",
+     [](CDialog& about) {
+         // Handled by the About box's own loop once this action returns.
+         HWND ok = GetDlgItem(about.m_hWnd, IDOK);
+         SetFocus(ok);
+         PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 1);
+         PostMessageA(ok, WM_KEYUP, VK_ESCAPE, 1 | (3u << 30));
+     }},
+    {"close box", [](CDialog& about) { SendMessageA(about.m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+};
+
+TEST_F(MainWindowSystemMenu, AboutEndsWithOkEscAndCloseBox) {
+    HWND hwnd = Open();
+    for (const EndWay& way : kEndWays) {
+        SCOPED_TRACE(way.name);
+        AboutSeen seen;
+        m_modals.Then(SeeAbout(seen, way.end));
+
+        ui_test::Click(hwnd, IDC_ABOUT);
+
+        EXPECT_EQ(seen.templateId, static_cast<UINT>(IDD_ABOUTBOX));
+        EXPECT_EQ(m_modals.Unexpected(), 0);
+        EXPECT_TRUE(IsWindowEnabled(hwnd));
+        EXPECT_FALSE(m_dialog.HasEnded());
+    }
+    // The main window still works: its own Exit ends it.
+    ui_test::Click(hwnd, IDCANCEL);
+    EXPECT_TRUE(Closed());
+}
+
+// 4
+TEST_F(MainWindowSystemMenu, OtherCommandsKeepTheirStandardHandling) {
+    HWND hwnd = Open();
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(hwnd));
+    SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(hwnd));
+    EXPECT_TRUE(m_modals.Opened() == std::vector<UINT>{IDD_SECURITY}) << "no About box";
+    EXPECT_FALSE(m_dialog.HasEnded());
+}
+
+// 5
+TEST_F(MainWindowSystemMenu, MinimiseBoxOnlyNoSizing) {
+    HWND hwnd = Open();
+    LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+} // namespace
