@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Opens each window of Keyfolio under a virtual display and saves a PNG of it:
+#   1-main-with-security.png  the main window with the Security dialog on top
+#   2-change-password.png     the Change Password dialog over Security
+#   3-main.png                the main window after the login
+#   4-generator.png           the generator dialog over the main window
+#   5-about.png               the About box over the main window
+# Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
+# The program runs on a fresh database path of its own (nothing is saved) in a
+# Wine prefix of its own, at the centre of the screen (no saved position).
+# Windows are driven with the keyboard through xdotool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-build/screenshots}")
+bash scripts/install-deps.sh
+
+# The 32-bit program is the primary one; where this kernel cannot run 32-bit
+# programs (Wine's 32-bit part is one), its 64-bit twin is shown instead.
+tree=win32 toolchain=toolchain-mingw32.cmake loader=/usr/lib/wine/wine
+if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    echo "screenshots: this kernel cannot run 32-bit programs; showing the 64-bit twin" >&2
+    tree=win64 toolchain=toolchain-mingw64.cmake loader=/usr/lib/wine/wine64
+fi
+# KEYFOLIO_TREE names another build tree of the same kind (e.g. win64-init).
+tree=build/${KEYFOLIO_TREE:-$tree}
+cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" >/dev/null
+cmake --build "$tree" -j "${KEYFOLIO_JOBS:-2}" --target keyfolio
+exe=$PWD/$tree/keyfolio.exe
+
+export WINEPREFIX="$PWD/build/wineprefix-screenshots"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+if [ ! -f "$WINEPREFIX/.keyfolio-ready" ]; then
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
+    # Without a window manager, Wine draws the frames itself.
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w || true
+    touch "$WINEPREFIX/.keyfolio-ready"
+fi
+# No saved position: the main window opens centred.
+ini="$WINEPREFIX/drive_c/windows/keyfolio.ini"
+[ -f "$ini" ] && sed -i '/^\[Location\]/,/^\[/{/^[XY]=/d}' "$ini"
+
+display=:${KEYFOLIO_DISPLAY:-78}
+Xvfb "$display" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
+xvfb=$!
+data=$(mktemp -d)
+program=
+cleanup() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    rm -rf "$data"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+
+# The X window of the Windows window captioned exactly $1 (waits for it).
+window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+    echo "screenshots: no window \"$1\" appeared" >&2
+    return 1
+}
+
+# Saves the screen's area under the X window $1 as $2.
+shoot() {
+    local x y w h
+    sleep "${KEYFOLIO_SETTLE:-1}" # let the window finish drawing
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    x=$X y=$Y w=$WIDTH h=$HEIGHT
+    mkdir -p "$out"
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$2"
+    echo "screenshots: $out/$2"
+}
+
+# Presses keys in the window $1 (it is clicked on its caption first, so it
+# has the keyboard).
+keys() {
+    local target=$1
+    shift
+    eval "$(xdotool getwindowgeometry --shell "$target")"
+    xdotool mousemove $((X + 40)) $((Y + 8)) click 1
+    sleep 0.3
+    xdotool key --delay 150 "$@"
+}
+
+# The Linux root is drive Z: in every Wine prefix.
+"$loader" "$exe" "Z:${data//\//\\}\\keyfolioinfo.dat" &
+program=$!
+
+main=$(window Keyfolio)
+security=$(window Security)
+shoot "$main" 1-main-with-security.png
+
+# Security: the Change button is the next tab stop after the password field.
+keys "$security" Tab space
+change=$(window "Change Password")
+shoot "$change" 2-change-password.png
+keys "$change" Escape
+sleep 0.5
+# Back in Security: to the password field, then Login (the default button).
+keys "$security" shift+Tab Return
+sleep 1
+shoot "$main" 3-main.png
+
+# The Generate Password button is the third tab stop after the description
+# box, which has the focus after the login.
+keys "$main" Tab Tab Tab space
+generator=$(window "Generate Random Password")
+shoot "$main" 4-generator.png
+keys "$generator" Escape
+sleep 0.5
+
+keys "$main" alt+a
+about=$(window About)
+shoot "$main" 5-about.png
+keys "$about" Return
+sleep 0.5
+keys "$main" Escape
+wait "$program" 2>/dev/null || true
+program=
