@@ -3,12 +3,14 @@
 #   1-main-with-security.png  the main window with the Security dialog on top
 #   2-change-password.png     the Change Password dialog over Security
 #   3-main.png                the main window after the login
-#   4-generator.png           the generator dialog over the main window
-#   5-about.png               the About box over the main window
+#   4-tooltip-generate.png    the mouse resting on the Generate Password button
+#   5-generator.png           the generator dialog over the main window
+#   6-about.png               the About box over the main window
+#   7-tooltip-launch.png      a URL typed, the mouse resting on the Launch button
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # The program runs on a fresh database path of its own (nothing is saved) in a
 # Wine prefix of its own, at the centre of the screen (no saved position).
-# Windows are driven with the keyboard through xdotool.
+# Windows are driven with the keyboard and the mouse through xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/screenshots}")
@@ -68,15 +70,28 @@ window() {
     return 1
 }
 
-# Saves the screen's area under the X window $1 as $2.
+# Saves the screen's area under the X window $1 as $2, widened to the right
+# and downwards by $3 pixels (for a tooltip that reaches past the window).
 shoot() {
     local x y w h
     sleep "${KEYFOLIO_SETTLE:-1}" # let the window finish drawing
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    x=$X y=$Y w=$WIDTH h=$HEIGHT
+    x=$X y=$Y w=$((WIDTH + ${3:-0})) h=$((HEIGHT + ${3:-0}))
     mkdir -p "$out"
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$2"
     echo "screenshots: $out/$2"
+}
+
+# Moves the mouse onto the main window $1 at dialog units ($2, $3): Wine draws
+# the frames of unmanaged windows 3 pixels wide under a caption of 19.
+point() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + 3 + (WIDTH - 6) * $2 / 354)) $((Y + 22 + (HEIGHT - 25) * $3 / 170))
+}
+# Rests the mouse there until the tooltip shows.
+hover() {
+    point "$@"
+    sleep 2
 }
 
 # Presses keys in the window $1 (it is clicked on its caption first, so it
@@ -109,19 +124,33 @@ keys "$security" shift+Tab Return
 sleep 1
 shoot "$main" 3-main.png
 
+hover "$main" 272 64 # the middle of Generate Password, 263,57 18x15
+shoot "$main" 4-tooltip-generate.png 120
+
 # The Generate Password button is the third tab stop after the description
 # box, which has the focus after the login.
 keys "$main" Tab Tab Tab space
 generator=$(window "Generate Random Password")
-shoot "$main" 4-generator.png
+shoot "$main" 5-generator.png
 keys "$generator" Escape
 sleep 0.5
 
 keys "$main" alt+a
 about=$(window About)
-shoot "$main" 5-about.png
+shoot "$main" 6-about.png
 keys "$about" Return
 sleep 0.5
+
+# A URL enables Launch (a click in the middle of the URL field, 95,91 165x14).
+point "$main" 177 98
+xdotool click 1
+xdotool type --delay 50 "example.org"
+hover "$main" 272 98 # the middle of Launch, 263,91 18x15
+shoot "$main" 7-tooltip-launch.png 120
+
+# Exit, and drop the typed URL at the save prompt.
 keys "$main" Escape
+sleep 1
+xdotool key n
 wait "$program" 2>/dev/null || true
 program=
