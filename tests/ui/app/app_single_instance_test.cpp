@@ -32,27 +32,28 @@ std::string UniqueName(const char* tag) {
     return "keyfolio-test-" + std::to_string(GetCurrentProcessId()) + "-" + tag;
 }
 
+struct TakeJob {
+    std::string name;
+    bool taken = false;
+};
+
+DWORD WINAPI TryToTake(LPVOID parameter) {
+    auto* job = static_cast<TakeJob*>(parameter);
+    HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, job->name.c_str());
+    if (mutex) {
+        DWORD wait = WaitForSingleObject(mutex, 0);
+        job->taken = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+        if (job->taken)
+            ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    return 0;
+}
+
 // Whether a thread other than the caller can take the mutex `name` at once.
 bool AnotherThreadCanTake(const std::string& name) {
-    struct Job {
-        std::string name;
-        bool taken = false;
-    } job{name};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID parameter) -> DWORD {
-            auto* j = static_cast<Job*>(parameter);
-            HANDLE mutex = OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, j->name.c_str());
-            if (mutex) {
-                DWORD wait = WaitForSingleObject(mutex, 0);
-                j->taken = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
-                if (j->taken)
-                    ReleaseMutex(mutex);
-                CloseHandle(mutex);
-            }
-            return 0;
-        },
-        &job, 0, nullptr);
+    TakeJob job{name};
+    HANDLE thread = CreateThread(nullptr, 0, &TryToTake, &job, 0, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     return job.taken;

@@ -118,32 +118,34 @@ inline std::vector<std::string> StaticTexts(HWND window) {
     return texts;
 }
 
+struct DialogSearch {
+    DWORD process;
+    const std::string* caption;
+    const std::function<bool(HWND)>* accept;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
+    auto* s = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (owner != s->process || lstrcmpA(className, "#32770") != 0 ||
+        WindowText(window) != *s->caption || !IsWindowVisible(window))
+        return TRUE;
+    if (*s->accept && !(*s->accept)(window))
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 // A top-level dialog window of process `process` with caption `caption`
 // that `accept` takes; nullptr when there is none.
 inline HWND FindDialog(DWORD process, const std::string& caption,
                        const std::function<bool(HWND)>& accept = nullptr) {
-    struct Search {
-        DWORD process;
-        const std::string* caption;
-        const std::function<bool(HWND)>* accept;
-        HWND found;
-    } search{process, &caption, &accept, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            char className[32] = {};
-            GetClassNameA(window, className, sizeof className);
-            if (owner != s->process || lstrcmpA(className, "#32770") != 0 ||
-                WindowText(window) != *s->caption || !IsWindowVisible(window))
-                return TRUE;
-            if (*s->accept && !(*s->accept)(window))
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    DialogSearch search{process, &caption, &accept, nullptr};
+    EnumWindows(&MatchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

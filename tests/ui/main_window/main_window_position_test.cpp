@@ -235,8 +235,8 @@ TEST_F(MainWindowPosition, YesToThePromptSavesBeforeClosing) {
 // 5
 struct NotWrittenCase {
     const char* name;
-    int show;            // ShowWindow command before closing
-    BOOL (*state)(HWND); // the state the window must be in
+    int show;                  // ShowWindow command before closing
+    BOOL(WINAPI* state)(HWND); // the state the window must be in
 };
 
 const NotWrittenCase kNotWrittenCases[] = {
