@@ -60,13 +60,16 @@ class PosixFileLayer final : public FileLayer {
   public:
     ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
         bytes.clear();
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK, opening a named pipe would wait for a writer
+        // for ever; only a regular file is read.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
             return errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound
                                                        : ReadStatus::CannotOpen;
         }
         struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
             ::close(fd);
             return ReadStatus::CannotOpen;
         }

@@ -9,7 +9,8 @@
 //    ends at once), a header with no entries after it, an empty file, a
 //    description with a zero byte inside, two descriptions differing only in
 //    letter case (the later one is held).
-// 3. A path that names a folder cannot be opened: Load is TRUE and nothing
+// 3. A path that names a folder, or (on POSIX systems) a named pipe with no
+//    writer, cannot be opened: Load is TRUE at once and nothing
 //    changes.
 // 4. A read error after opening makes Load fail.
 #include "database/info_database.h"
@@ -20,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <filesystem>
 #include <string>
 
@@ -262,6 +266,20 @@ TEST_F(LoadTest, HugeCountEndsAtOnce) {
     EXPECT_FALSE(db.Load());
     EXPECT_EQ(db.Count(), 1000);
 }
+
+#ifndef _WIN32
+TEST_F(LoadTest, NamedPipeIsNotWaitedFor) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    CInfoDatabase db;
+    db.m_strPath = path;
+    db.SetPassword("pw", false);
+    ASSERT_TRUE(db.AddEntry("Previous", "", "", "", "", ""));
+    EXPECT_TRUE(db.Load());
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_FALSE(db.Save()) << "something that is not a file is never replaced";
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+}
+#endif
 
 TEST_F(LoadTest, FolderCannotBeOpened) {
     std::filesystem::create_directory(path);
