@@ -183,7 +183,7 @@ class Session {
     const Scenario& m_scenario;
 };
 
-// The names of the "<name>.damaged..." files whose content is `bytes`.
+// How many "<name>.damaged..." files hold exactly `bytes`.
 int CopiesOf(const MemoryDisk& disk, const Bytes& bytes) {
     int copies = 0;
     for (const std::string& name : disk.Names()) {
