@@ -231,6 +231,14 @@ void CKeyfolioDlg::FillDescriptionList() {
     m_bSettingDescription = false;
 }
 
+int CKeyfolioDlg::FindListItem(const std::string& text) const {
+    int count = m_cbDescription.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (m_cbDescription.GetLBText(i) == text)
+            return i;
+    return CB_ERR;
+}
+
 void CKeyfolioDlg::EnableButton(int id, BOOL enable) const {
     ::EnableWindow(GetDlgItem(id), enable);
 }
@@ -297,8 +305,10 @@ BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
     EnableButton(IDC_CANCEL_ENTRY, FALSE);
     FillDescriptionList();
     if (bSelect) {
+        // The saved description's own item; a search by prefix could take
+        // another entry's item for it.
         m_bSettingDescription = true;
-        m_cbDescription.SelectString(-1, description);
+        m_cbDescription.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(FindListItem(description)));
         m_bSettingDescription = false;
     }
     m_strCurrentDescription = description;
@@ -340,7 +350,7 @@ void CKeyfolioDlg::OnDelete() {
     // A deletion that does not reach the file is reported like a failed save.
     if (!m_database.Save())
         AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-    int item = m_cbDescription.FindStringExact(-1, m_strCurrentDescription);
+    int item = FindListItem(m_strCurrentDescription);
     if (item != CB_ERR)
         m_cbDescription.DeleteString(item);
     m_strCurrentDescription.clear();

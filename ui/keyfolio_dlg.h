@@ -91,6 +91,11 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // change handling that the user's own edits get.
     void SetDescriptionText(const std::string& text);
     void FillDescriptionList();
+    // The list item whose text is exactly `text`, or CB_ERR. The box's own
+    // searches ignore letter case and take some different texts as equal
+    // (a sharp s and "ss", a soft hyphen and none), which the database
+    // keeps apart.
+    int FindListItem(const std::string& text) const;
     void EnableButton(int id, BOOL enable) const;
 
     CMessageBoxSink m_messageSink;

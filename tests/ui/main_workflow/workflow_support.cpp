@@ -174,8 +174,11 @@ ui_test::ModalDialogs::Action CancelLogin(std::string typed) {
 
 void ChooseFromList(HWND dialog, const std::string& text) {
     HWND combo = GetDlgItem(dialog, IDC_DESCRIPTION);
-    int index = static_cast<int>(
-        SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(text.c_str())));
+    // The item with exactly this text (the box's own search ignores case
+    // and may take other texts as equal).
+    std::vector<std::string> items = ui_test::ListItems(dialog, IDC_DESCRIPTION);
+    auto found = std::find(items.begin(), items.end(), text);
+    int index = found == items.end() ? CB_ERR : static_cast<int>(found - items.begin());
     if (index == CB_ERR) {
         ADD_FAILURE() << "no list item " << Quoted(text);
         return;
