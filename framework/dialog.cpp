@@ -243,8 +243,18 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
 
 INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog();
+    case WM_INITDIALOG: {
+        // An owned dialog that does not place itself while it initialises
+        // opens centred over its owner.
+        RECT before;
+        GetWindowRect(m_hWnd, &before);
+        BOOL focusFirst = OnInitDialog();
+        RECT after;
+        if (m_hWnd && GetWindow(m_hWnd, GW_OWNER) && GetWindowRect(m_hWnd, &after) &&
+            after.left == before.left && after.top == before.top)
+            CenterWindow();
+        return focusFirst;
+    }
     case WM_COMMAND: {
         HWND control = reinterpret_cast<HWND>(lParam);
         if (control && m_lockNotifications)

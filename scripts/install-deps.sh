@@ -9,7 +9,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for pkg in cmake make g++ clang libclang-rt-14-dev python3 \
+for pkg in cmake make g++ clang libclang-rt-14-dev python3 fonts-wine \
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 \
     googletest libgtest-dev libbenchmark-dev \
     wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick xdotool; do
