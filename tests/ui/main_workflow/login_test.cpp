@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Login, StoredFile, ::testing::ValuesIn(kLoginCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // 3
-TEST_F(WorkflowTest, DamagedFileIsReportedAndAccepted) {
+class Login : public WorkflowTest {};
+
+TEST_F(Login, DamagedFileIsReportedAndAccepted) {
     MakeFile(Path(), "Secret", {kBank, kMail});
     std::vector<unsigned char> bytes = ReadBytes(Path());
     bytes.resize(bytes.size() - 5); // ends inside the last entry

@@ -35,7 +35,6 @@ class OddPicks : public SessionTest {
 
 // 1
 TEST_F(OddPicks, SelectionEndWithoutAnItemDoesNothing) {
-    m_boxes.Answer(IDYES); // would be taken by a prompt that must not come
     Shown edited = StoredState(kBank);
     edited.box = "Xyz";
     edited.buttons = "LSCD";
@@ -55,6 +54,7 @@ TEST_F(OddPicks, SelectionEndWithoutAnItemDoesNothing) {
         {"type in the box", TypeIn(IDC_DESCRIPTION, "Tuv"), NothingState("Tuv")},
         {"selection end, nothing shown", SelectionEndWithoutItem(), NothingState("Tuv")},
     });
+    EXPECT_EQ(ReadFile(Path(), "Secret").entries, (std::vector<Entry>{kBank, kMail}));
 }
 
 // 2

@@ -354,6 +354,7 @@ Act Press(int id, std::vector<int> answers) {
         }
         for (int answer : answers)
             t.m_boxes.Answer(answer);
+        t.m_answersQueued += answers.size();
         ui_test::Click(h, id);
     };
 }
@@ -362,6 +363,7 @@ Act Choose(std::string item, std::vector<int> answers) {
     return [item, answers](WorkflowTest& t, HWND h) {
         for (int answer : answers)
             t.m_boxes.Answer(answer);
+        t.m_answersQueued += answers.size();
         ChooseFromList(h, item);
     };
 }
@@ -373,9 +375,12 @@ Act Do(std::function<void()> action) {
 void SessionTest::Run(const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         m_boxes.Clear();
+        m_answersQueued = 0;
         step.act(*this, Hwnd());
         ui_test::PumpMessages();
         EXPECT_EQ(m_boxes.Ids(), step.boxes) << "message boxes of step: " << step.name;
+        ASSERT_LE(m_answersQueued, m_boxes.Ids().size())
+            << "answers left unused by step: " << step.name;
         ExpectShown(step.expect, step.name);
         CheckInvariants(step.name);
     }

@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,9 @@ class WorkflowTest : public ::testing::Test {
 
     ui_test::MessageBoxes m_boxes;
     ui_test::ModalDialogs m_dialogs;
+    // Answers queued by the current step's action; a step whose boxes leave
+    // some unused fails, so that none is taken by a later step.
+    std::size_t m_answersQueued = 0;
 
   private:
     ui_test::TempFolder m_folder;
