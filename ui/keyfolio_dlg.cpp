@@ -276,7 +276,11 @@ void CKeyfolioDlg::OnSave() {
 }
 
 BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
-    UpdateData(TRUE);
+    // A field the exchange refuses (a text longer than its field takes, which
+    // only a foreign file can give) has been reported; storing now would drop
+    // the edits of the fields after it.
+    if (!UpdateData(TRUE))
+        return FALSE;
     std::string description = DescriptionText();
     if (description.empty()) {
         AfxMessageBox(IDS_NEED_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);

@@ -66,19 +66,6 @@ void Click(HWND dialog, int id) {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
-void Pick(HWND dialog, int id, int index) {
-    HWND combo = GetDlgItem(dialog, id);
-    SendMessageA(combo, CB_SETCURSEL, index, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), reinterpret_cast<LPARAM>(combo));
-}
-
-void Pick(HWND dialog, int id, const std::string& text) {
-    HWND combo = GetDlgItem(dialog, id);
-    int index = static_cast<int>(
-        SendMessageA(combo, CB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>(text.c_str())));
-    Pick(dialog, id, index);
-}
-
 std::vector<std::string> ListItems(HWND dialog, int id) {
     HWND combo = GetDlgItem(dialog, id);
     std::vector<std::string> items;

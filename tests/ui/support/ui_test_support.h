@@ -29,13 +29,9 @@ void SetText(HWND dialog, int id, const std::string& text);
 // everything and sends each character as WM_CHAR; limits apply as they do for
 // the user, and the control sends its change notifications.
 void Type(HWND dialog, int id, const std::string& text);
-// Presses a button as a click would (BM_CLICK; nothing happens when disabled).
+// Presses a button as a click would (BM_CLICK); a disabled button, which a
+// user cannot press, is left alone.
 void Click(HWND dialog, int id);
-// Picks list item `index` of combo box `id` and sends CBN_SELENDOK as the
-// control does when the user closes the list on it.
-void Pick(HWND dialog, int id, int index);
-// Same, finding the item by its exact text.
-void Pick(HWND dialog, int id, const std::string& text);
 // The items of a combo box's list, in list order.
 std::vector<std::string> ListItems(HWND dialog, int id);
 
