@@ -2,4 +2,6 @@
 
 #include <windows.h>
 
-std::uint32_t TickCount() { return static_cast<std::uint32_t>(GetTickCount()); }
+std::uint32_t TickCount() {
+    return static_cast<std::uint32_t>(GetTickCount());
+}
