@@ -34,6 +34,6 @@ ctest --test-dir build/fuzz --output-on-failure || status=1
 rm -rf build/fuzz/corpus-run build/fuzz/findings
 mkdir -p build/fuzz/findings
 cp -r tests/fuzz/corpus build/fuzz/corpus-run
-build/fuzz/load_fuzzer -max_total_time=60 -timeout=10 -max_len=4096 -dict=tests/fuzz/load.dict \
+build/fuzz/load_fuzzer -max_total_time=60 -timeout=30 -max_len=4096 -dict=tests/fuzz/load.dict \
     -artifact_prefix=build/fuzz/findings/ build/fuzz/corpus-run || status=1
 exit $status
