@@ -22,6 +22,10 @@ build_tree win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake
 
 for tree in native win32 win64; do
     echo "=== tests: $tree"
+    if [ "$tree" = win32 ] && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+        echo "(this kernel cannot run 32-bit programs, Wine's 32-bit part among them:"
+        echo " the 32-bit tree is built, and its Wine test runs are reported as skipped)"
+    fi
     ctest --test-dir "build/$tree" --output-on-failure -j "$jobs" || status=1
 done
 
