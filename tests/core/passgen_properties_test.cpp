@@ -32,50 +32,11 @@
 #include <vector>
 
 #include "database/crt_random.h"
+#include "passgen_test_support.h"
 
 namespace {
 
-constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view kDigits = "0123456789";
-constexpr std::string_view kSymbols = "_!@#$%^&*()+=?<>{}[]";
-
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool IsLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool IsLetter(char c) {
-    return IsUpper(c) || IsLower(c);
-}
-bool IsDigit(char c) {
-    return kDigits.find(c) != std::string_view::npos;
-}
-bool IsSymbol(char c) {
-    return kSymbols.find(c) != std::string_view::npos;
-}
-char Upper(char c) {
-    return IsLower(c) ? static_cast<char>(c - 32) : c;
-}
-char Lower(char c) {
-    return IsUpper(c) ? static_cast<char>(c + 32) : c;
-}
-
-std::string Describe(const PassgenSettings& s) {
-    std::ostringstream out;
-    out << "Length " << s.Length << ", StartsWith " << s.StartsWith << ", Upper " << s.Upper
-        << ", Lower " << s.Lower << ", Letters " << s.Letters << ", Numbers " << s.Numbers
-        << ", Symbols " << s.Symbols;
-    return out.str();
-}
-
-std::vector<int> RandValues(std::uint32_t seed, int count) {
-    crt::srand(seed);
-    std::vector<int> values(count + 1, -1);
-    for (int i = 1; i <= count; ++i)
-        values[i] = crt::rand();
-    return values;
-}
+using namespace passgen_test;
 
 // A single ticked case, applied to one character as the whole-text pass does.
 char WithSingleCase(char c, const PassgenSettings& s) {

@@ -22,40 +22,11 @@
 #include <vector>
 
 #include "database/crt_random.h"
+#include "passgen_test_support.h"
 
 namespace {
 
-constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr char kDigits[] = "0123456789";
-constexpr char kSymbols[] = "_!@#$%^&*()+=?<>{}[]";
-
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-char Lower(char c) {
-    return IsUpper(c) ? static_cast<char>(c + 32) : c;
-}
-
-std::string Describe(const PassgenSettings& s) {
-    std::ostringstream out;
-    out << "Length " << s.Length << ", StartsWith " << s.StartsWith << ", Upper " << s.Upper
-        << ", Lower " << s.Lower << ", Letters " << s.Letters << ", Numbers " << s.Numbers
-        << ", Symbols " << s.Symbols;
-    return out.str();
-}
-
-// The first `count` values of rand() after srand(seed), 1-based: values[1] is
-// the first call's result.
-std::vector<int> RandValues(std::uint32_t seed, int count) {
-    crt::srand(seed);
-    std::vector<int> values(count + 1, -1);
-    for (int i = 1; i <= count; ++i)
-        values[i] = crt::rand();
-    return values;
-}
+using namespace passgen_test;
 
 // How many rand() calls a run made: the next four values after the run are
 // looked up in the sequence that follows srand(seed). Four 15-bit values pin
