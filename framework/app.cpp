@@ -64,6 +64,10 @@ CWinApp* AfxGetApp() {
     return g_app;
 }
 
+HINSTANCE AfxGetResourceHandle() {
+    return g_app && g_app->m_hInstance ? g_app->m_hInstance : GetModuleHandleA(nullptr);
+}
+
 int AfxWinMain(HINSTANCE instance) {
     CWinApp* app = AfxGetApp();
     if (!app)

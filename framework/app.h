@@ -45,5 +45,9 @@ class CWinApp {
 // The one application object, or nullptr before it is constructed.
 CWinApp* AfxGetApp();
 
+// The module that holds the program's resources: the application's instance,
+// or the executable itself before the application knows its instance.
+HINSTANCE AfxGetResourceHandle();
+
 // The program's entry: fills the application's defaults and runs InitInstance.
 int AfxWinMain(HINSTANCE instance);

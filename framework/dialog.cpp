@@ -31,11 +31,6 @@ bool ReturnsDirectly(UINT message) {
     }
 }
 
-HINSTANCE ResourceInstance() {
-    CWinApp* app = AfxGetApp();
-    return app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
-}
-
 } // namespace
 
 CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
@@ -60,7 +55,7 @@ HWND CDialog::PickOwner() const {
 HWND CDialog::CreateFromTemplate(HWND owner) {
     m_ended = false;
     m_result = -1;
-    return CreateDialogParamA(ResourceInstance(), MAKEINTRESOURCEA(m_templateId), owner,
+    return CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_templateId), owner,
                               &DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -198,7 +193,7 @@ void CDialog::CenterWindow(HWND over) const {
 // byte count (DWORD) and that many bytes of zero-terminated text; a control
 // id of 0 ends the list.
 void CDialog::ExecuteDlgInit() {
-    HINSTANCE instance = ResourceInstance();
+    HINSTANCE instance = AfxGetResourceHandle();
     HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_templateId), MAKEINTRESOURCEA(240));
     if (!found)
         return;

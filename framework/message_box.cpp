@@ -27,10 +27,8 @@ int Show(UINT id, std::string text, UINT type) {
 } // namespace
 
 std::string LoadResourceString(UINT id) {
-    CWinApp* app = AfxGetApp();
-    HINSTANCE instance = app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
     char buffer[1024];
-    int length = LoadStringA(instance, id, buffer, sizeof buffer);
+    int length = LoadStringA(AfxGetResourceHandle(), id, buffer, sizeof buffer);
     return std::string(buffer, length > 0 ? length : 0);
 }
 

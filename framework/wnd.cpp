@@ -22,13 +22,6 @@ std::string CComboBox::GetLBText(int index) const {
     return got == CB_ERR ? std::string() : std::string(buffer.data(), static_cast<size_t>(got));
 }
 
-void CEdit::GetSel(int& start, int& end) const {
-    DWORD first = 0, last = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
-    start = static_cast<int>(first);
-    end = static_cast<int>(last);
-}
-
 CToolTipCtrl::~CToolTipCtrl() {
     if (m_hWnd && IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);

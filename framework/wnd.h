@@ -68,12 +68,6 @@ class CComboBox : public CWnd {
     void LimitText(int chars) const { SendMessage(CB_LIMITTEXT, chars); }
 };
 
-class CEdit : public CWnd {
-  public:
-    void LimitText(int chars) const { SendMessage(EM_LIMITTEXT, chars); }
-    void GetSel(int& start, int& end) const;
-};
-
 class CSpinButtonCtrl : public CWnd {
   public:
     void SetRange(int lower, int upper) const {

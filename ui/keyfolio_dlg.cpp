@@ -37,11 +37,6 @@ const MessageMapEntry<CKeyfolioDlg> kMessageMap[] = {
     OnMessageEntry(WM_SHOW_LOGIN, &CKeyfolioDlg::OnShowLogin),
 };
 
-HINSTANCE ProgramInstance() {
-    CWinApp* app = AfxGetApp();
-    return app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
-}
-
 // The entry fields, in the order they are enabled and disabled, with the
 // Generate Password button first.
 const int kEntryFields[] = {IDC_GENERATE_PASSWORD, IDC_PASSWORD, IDC_COMMENTS, IDC_HINT, IDC_URL,
@@ -55,7 +50,7 @@ std::span<const MessageMapEntry<CKeyfolioDlg>> CKeyfolioDlg::MessageMap() {
 
 CKeyfolioDlg::CKeyfolioDlg(HWND parent)
     : CMappedDialog<CKeyfolioDlg>(IDD_KEYFOLIO_DIALOG, parent), m_strDataFile("keyfolioinfo.dat") {
-    m_hIcon = LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     m_database.SetMessageSink(&m_messageSink);
 }
 
@@ -131,7 +126,7 @@ void CKeyfolioDlg::ExtendSystemMenu() {
 void CKeyfolioDlg::ShowPictures() {
     COLORMAP map = {RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE)};
     auto mapped = [&](int bitmapId) {
-        HBITMAP bitmap = CreateMappedBitmap(ProgramInstance(), bitmapId, 0, &map, 1);
+        HBITMAP bitmap = CreateMappedBitmap(AfxGetResourceHandle(), bitmapId, 0, &map, 1);
         if (bitmap)
             m_mappedBitmaps.push_back(bitmap);
         return bitmap;

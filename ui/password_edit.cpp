@@ -17,11 +17,6 @@ const char kExcludeFromMonitoring[] = "ExcludeClipboardContentFromMonitorProcess
 const char kCanIncludeInHistory[] = "CanIncludeInClipboardHistory";
 const char kCanUploadToCloud[] = "CanUploadToCloudClipboard";
 
-HINSTANCE ResourceInstance() {
-    CWinApp* app = AfxGetApp();
-    return app && app->m_hInstance ? app->m_hInstance : GetModuleHandleA(nullptr);
-}
-
 // Places a DWORD in the registered format `name` on the open clipboard.
 void PlaceDword(const char* name, DWORD value) {
     UINT format = RegisterClipboardFormatA(name);
@@ -109,7 +104,7 @@ void CPasswordEdit::TrackMenu(HMENU popup, POINT screen) {
 // The press is not handed to the edit control, so the caret and the
 // selection stay where they were and the menu's commands act on them.
 void CPasswordEdit::OnRButtonDown(LPARAM point) {
-    HMENU menu = LoadMenuA(ResourceInstance(), MAKEINTRESOURCEA(IDR_PASSWORD_MENU));
+    HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_PASSWORD_MENU));
     if (!menu)
         return;
     HMENU popup = GetSubMenu(menu, 0);
