@@ -19,7 +19,7 @@ echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || {
 }
 for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
     case $(echo "$dll" | tr 'A-Z' 'a-z') in
-    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | advapi32.dll) ;;
+    kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | shell32.dll | msvcrt.dll | advapi32.dll | bcrypt.dll) ;;
     *)
         echo "FAIL: $exe needs $dll, which a clean Windows does not have"
         status=1

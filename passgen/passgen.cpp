@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "database/crt_random.h"
+#include "passgen/random_source.h"
 
 namespace {
 
@@ -49,29 +50,29 @@ char ToLower(char c) {
     return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// One call of rand(), picking the character at (value mod size).
-char Draw(std::string_view alphabet) {
-    return alphabet[static_cast<std::size_t>(crt::rand()) % alphabet.size()];
+// One draw, picking the character at (value mod size).
+char Draw(RandomSource& source, std::string_view alphabet) {
+    return alphabet[static_cast<std::size_t>(source.Draw()) % alphabet.size()];
 }
 
 // Draws a letter, a digit, a symbol and a second letter, each only when its
 // type is wanted, in exactly that order.
-Candidates DrawCandidates(const Wanted& wanted) {
+Candidates DrawCandidates(RandomSource& source, const Wanted& wanted) {
     Candidates list;
     if (wanted.letters)
-        list.chars[list.count++] = Draw(kLetters);
+        list.chars[list.count++] = Draw(source, kLetters);
     if (wanted.numbers)
-        list.chars[list.count++] = Draw(kDigits);
+        list.chars[list.count++] = Draw(source, kDigits);
     if (wanted.symbols)
-        list.chars[list.count++] = Draw(kSymbols);
+        list.chars[list.count++] = Draw(source, kSymbols);
     if (wanted.letters)
-        list.chars[list.count++] = Draw(kLetters);
+        list.chars[list.count++] = Draw(source, kLetters);
     return list;
 }
 
-// One more call of rand() chooses among the candidates; made even for one.
-char PickFree(const Candidates& list) {
-    return list.chars[crt::rand() % list.count];
+// One more draw chooses among the candidates; made even for one.
+char PickFree(RandomSource& source, const Candidates& list) {
+    return list.chars[source.Draw() % list.count];
 }
 
 void MarkCase(char c, CaseMarks& marks) {
@@ -96,10 +97,10 @@ char ForceCase(char c, CaseMarks& marks) {
     return c;
 }
 
-char FirstCharacter(int startsWith, const Wanted& wanted, CaseMarks& marks) {
+char FirstCharacter(RandomSource& source, int startsWith, const Wanted& wanted, CaseMarks& marks) {
     switch (startsWith) {
     case 0: {
-        const char c = Draw(kLetters);
+        const char c = Draw(source, kLetters);
         if (IsUpper(c))
             marks.upper = true;
         else
@@ -107,24 +108,46 @@ char FirstCharacter(int startsWith, const Wanted& wanted, CaseMarks& marks) {
         return c;
     }
     case 1:
-        return Draw(kDigits);
+        return Draw(source, kDigits);
     case 2:
-        return Draw(kSymbols);
+        return Draw(source, kSymbols);
     default: {
-        const char c = PickFree(DrawCandidates(wanted));
+        const char c = PickFree(source, DrawCandidates(source, wanted));
         MarkCase(c, marks);
         return c;
     }
     }
 }
 
+Wanted WantedOf(const PassgenSettings& settings) {
+    return {settings.Upper != 0, settings.Lower != 0, settings.Letters != 0, settings.Numbers != 0,
+            settings.Symbols != 0};
+}
+
+// Overwrites a text that held a password in the making before it is dropped.
+void ClearText(std::string& text) {
+    volatile char* bytes = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        bytes[i] = 0;
+    text.clear();
+}
+
 } // namespace
+
+int CheckPassgenRules(const PassgenSettings& settings) {
+    const Wanted wanted = WantedOf(settings);
+    if (!wanted.letters && !wanted.numbers && !wanted.symbols)
+        return kPassgenNoTypeMessage;
+    if ((settings.StartsWith == 0 || wanted.letters) && !wanted.upper && !wanted.lower)
+        return kPassgenNoCaseMessage;
+    return 0;
+}
 
 // Rules, checked before anything is drawn: no Continue With type ticked gives
 // 111; letters in the password (Start With Letter, or Letters ticked) without
-// a ticked case gives 110. On either the generator is not seeded and
-// `password` keeps what it held. Otherwise the generator is seeded once with
-// `seed` and the text is built from rand() calls in this order:
+// a ticked case gives 110. On either nothing is drawn and `password` keeps
+// what it held. Otherwise the text is built from draws of `source` in this
+// order:
 //   - the first character: one draw from the Start With alphabet;
 //   - each position 1..Length-1: candidate draws letter, digit, symbol, letter
 //     (ticked types only, k of them), then, unless the position is forced,
@@ -136,7 +159,8 @@ char FirstCharacter(int startsWith, const Wanted& wanted, CaseMarks& marks) {
 //   - a single ticked case is then applied to every letter of the text;
 //   - a swap pass exchanges each position i in 1..Length-1 with position
 //     1 + (v mod (Length-1)), one draw each; position 0 never moves.
-// The result replaces `password` only once it is complete.
+// The result replaces `password` only once it is complete, and only when the
+// source did not fail (kPassgenRandomFailedMessage otherwise).
 //
 // Unusual settings the dialog does not pass, handled so that the text always
 // has exactly Length characters (none when Length < 1) and nothing is read or
@@ -146,22 +170,16 @@ char FirstCharacter(int startsWith, const Wanted& wanted, CaseMarks& marks) {
 //     is chosen like a free position: k candidate draws in the usual order,
 //     then one draw for candidate (v mod k). When that character is a letter
 //     it sets the case mark of its own case. The rest is as above, so the
-//     password is reproducible from the seed like any other.
-//   - Length < 1: after the rule checks and the seeding, the password is the
-//     empty text and nothing is drawn.
+//     password is reproducible from a seeded source like any other.
+//   - Length < 1: after the rule checks, the password is the empty text and
+//     nothing is drawn.
 //   - Length 1..4: only as many positions as fit are filled; forced positions
 //     that do not fit are simply not made.
 //   - A flag other than 0 or 1 counts as ticked.
-int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::string& password) {
-    const Wanted wanted{settings.Upper != 0, settings.Lower != 0, settings.Letters != 0,
-                        settings.Numbers != 0, settings.Symbols != 0};
-
-    if (!wanted.letters && !wanted.numbers && !wanted.symbols)
-        return kPassgenNoTypeMessage;
-    if ((settings.StartsWith == 0 || wanted.letters) && !wanted.upper && !wanted.lower)
-        return kPassgenNoCaseMessage;
-
-    crt::srand(seed);
+int GeneratePassword(const PassgenSettings& settings, RandomSource& source, std::string& password) {
+    if (int rule = CheckPassgenRules(settings); rule != 0)
+        return rule;
+    const Wanted wanted = WantedOf(settings);
 
     std::string text;
     if (settings.Length < 1) {
@@ -172,20 +190,20 @@ int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::s
     text.reserve(length);
 
     CaseMarks marks;
-    text.push_back(FirstCharacter(settings.StartsWith, wanted, marks));
+    text.push_back(FirstCharacter(source, settings.StartsWith, wanted, marks));
 
     int forced = int{wanted.letters} + int{wanted.numbers} + int{wanted.symbols};
     if (wanted.letters && wanted.upper && wanted.lower)
         ++forced;
 
     for (std::size_t p = 1; p < length; ++p) {
-        const Candidates list = DrawCandidates(wanted);
+        const Candidates list = DrawCandidates(source, wanted);
         char c;
         if (forced > 0) {
             --forced;
             c = ForceCase(list.chars[p - 1], marks);
         } else {
-            c = PickFree(list);
+            c = PickFree(source, list);
         }
         text.push_back(c);
     }
@@ -200,10 +218,22 @@ int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::s
 
     const std::size_t span = length - 1;
     for (std::size_t i = 1; i < length; ++i) {
-        const std::size_t j = 1 + static_cast<std::size_t>(crt::rand()) % span;
+        const std::size_t j = 1 + static_cast<std::size_t>(source.Draw()) % span;
         std::swap(text[i], text[j]);
     }
 
+    if (source.Failed()) {
+        ClearText(text);
+        return kPassgenRandomFailedMessage;
+    }
     password = std::move(text);
     return 0;
+}
+
+int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::string& password) {
+    if (int rule = CheckPassgenRules(settings); rule != 0)
+        return rule;
+    crt::srand(seed);
+    RunTimeRandomSource source;
+    return GeneratePassword(settings, source, password);
 }

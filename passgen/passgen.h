@@ -1,7 +1,7 @@
-// The password generator: turns the generator dialog's seven settings and a
-// seed into one random password, drawing every random choice from the
-// run-time generator (crt::srand / crt::rand) so that a seed always gives the
-// same text on every build.
+// The password generator: turns the generator dialog's seven settings into
+// one random password, drawing every random choice from a random source: the
+// system's cryptographic source in the program, the seeded run-time generator
+// (crt::srand / crt::rand) where a seed must always give the same text.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,25 @@ struct PassgenSettings {
     int Symbols;    // symbols wanted after the first character
 };
 
+class RandomSource;
+
 // Message numbers that GeneratePassword returns when the settings break a rule.
 inline constexpr int kPassgenNoTypeMessage = 111; // no Continue With type ticked
 inline constexpr int kPassgenNoCaseMessage = 110; // letters wanted but no case ticked
+// ... and when the random source could not supply its values.
+inline constexpr int kPassgenRandomFailedMessage = 116;
 
-// Fills `password` with a new password made from `settings` and `seed` and
-// returns 0; or returns 111 / 110 when the settings break a rule, without
-// seeding the generator and without touching `password`. See passgen.cpp for
-// the exact order of draws and for how unusual settings are handled.
+// 111 or 110 when `settings` break a rule (in that order of checking), else 0.
+int CheckPassgenRules(const PassgenSettings& settings);
+
+// Fills `password` with a new password made from `settings`, drawing from
+// `source`, and returns 0; or returns 111 / 110 when the settings break a
+// rule, without drawing and without touching `password`; or 116 when the
+// source failed, without touching `password`. See passgen.cpp for the exact
+// order of draws and for how unusual settings are handled.
+int GeneratePassword(const PassgenSettings& settings, RandomSource& source, std::string& password);
+
+// The same with the run-time generator seeded with `seed` (after the rule
+// checks pass; a broken rule leaves the generator unseeded): a seed always
+// gives the same password.
 int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::string& password);
