@@ -22,7 +22,14 @@ add_executable(core_tests ${CORE_TEST_SOURCES})
 target_link_libraries(core_tests PRIVATE keyfolio_core gtest gtest_main)
 target_compile_definitions(core_tests PRIVATE KEYFOLIO_FIXTURES="tests/fixtures")
 add_test(NAME core_tests COMMAND core_tests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-set_tests_properties(core_tests PROPERTIES SKIP_RETURN_CODE 77)
+# The active ANSI code page follows the locale Wine starts in: 1252 for the
+# run of every test, 1251 for a second run of the lower-casing tests.
+set_tests_properties(core_tests PROPERTIES SKIP_RETURN_CODE 77
+    ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;KEYFOLIO_EXPECT_ACP=1252")
+add_test(NAME core_tests_cp1251 COMMAND core_tests --gtest_filter=AnsiLowerTest.*
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(core_tests_cp1251 PROPERTIES SKIP_RETURN_CODE 77
+    ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;KEYFOLIO_EXPECT_ACP=1251")
 
 # The program's resources (templates, strings, menu, icon, bitmaps).
 set(KEYFOLIO_RC ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)

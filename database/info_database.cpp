@@ -1,6 +1,6 @@
 #include "database/info_database.h"
 
-#include "database/ansi_lower.h"
+#include "ansi_lower.h"
 #include "database/byte_archive.h"
 #include "database/file_layer.h"
 #include "database/safe_file_write.h"

@@ -152,17 +152,23 @@ void DDX_Radio(CDataExchange& dx, int id, int& value) {
     if (dx.m_bSaveAndValidate)
         value = -1;
     int index = 0;
+    bool anyChecked = false;
     for (HWND button = control; button; ++index) {
         if (dx.m_bSaveAndValidate) {
             if (SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
                 value = index;
         } else {
             SendMessageA(button, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+            anyChecked = anyChecked || index == value;
         }
         button = GetWindow(button, GW_HWNDNEXT);
         if (!button || (GetWindowLongA(button, GWL_STYLE) & WS_GROUP))
             break;
     }
+    // Unchecking takes the tab stop from an automatic radio button: with none
+    // selected the group keeps it on its first button, so Tab still reaches it.
+    if (!dx.m_bSaveAndValidate && !anyChecked)
+        SetWindowLongA(control, GWL_STYLE, GetWindowLongA(control, GWL_STYLE) | WS_TABSTOP);
 }
 
 void DDX_Control(CDataExchange& dx, int id, CWnd& control) {

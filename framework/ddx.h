@@ -44,7 +44,8 @@ void DDV_MinMaxInt(CDataExchange& dx, int value, int minimum, int maximum);
 // A check box's state (0, 1, 2); a value outside 0..2 is shown unticked.
 void DDX_Check(CDataExchange& dx, int id, int& value);
 // A radio group starting at control `id`: the index of the selected button in
-// template order, -1 for none.
+// template order, -1 for none. With none selected the first button keeps its
+// tab stop, so the group stays reachable with Tab.
 void DDX_Radio(CDataExchange& dx, int id, int& value);
 // Attaches `control` to control `id` on the first exchange.
 void DDX_Control(CDataExchange& dx, int id, CWnd& control);

@@ -1,7 +1,9 @@
 #include "framework/dialog.h"
 
+#include "framework/access_keys.h"
 #include "framework/app.h"
 #include "framework/ddx.h"
+#include "framework/message_box.h"
 #include "framework/test_seams.h"
 
 namespace {
@@ -71,6 +73,9 @@ BOOL CDialog::Create(HWND parent) {
 INT_PTR CDialog::DoModal() {
     HWND owner = PickOwner();
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+    HWND focusBefore = owner ? GetFocus() : nullptr;
+    if (focusBefore && !IsChild(owner, focusBefore))
+        focusBefore = nullptr;
     m_modal = true;
     if (!CreateFromTemplate(owner)) {
         m_modal = false;
@@ -107,7 +112,106 @@ INT_PTR CDialog::DoModal() {
         DestroyWindow(m_hWnd);
     }
     m_modal = false;
+    // Closing may have shown a message box of its own (a prompt from the
+    // closing exchange), after which the activation went nowhere.
+    if (ownerWasEnabled)
+        ReturnTo(owner, focusBefore);
     return m_result;
+}
+
+void CDialog::ReturnTo(HWND owner, HWND focusBefore) {
+    if (!IsWindow(owner) || !::IsWindowEnabled(owner) || !IsWindowVisible(owner))
+        return;
+    HWND active = GetActiveWindow();
+    if (active != owner && (!active || !IsWindow(active) || !IsWindowVisible(active)))
+        SetActiveWindow(owner);
+    if (GetActiveWindow() != owner)
+        return;
+    HWND focus = GetFocus();
+    if (focus && IsChild(owner, focus))
+        return;
+    CDialog* dialog = FromHandle(owner);
+    if (focusBefore && IsWindow(focusBefore) && IsChild(owner, focusBefore) &&
+        IsWindowVisible(focusBefore) && ::IsWindowEnabled(focusBefore)) {
+        if (dialog)
+            dialog->GotoDlgCtrl(focusBefore);
+        else
+            ::SetFocus(focusBefore);
+    } else if (dialog) {
+        dialog->EnsureFocus();
+    }
+}
+
+CDialog* CDialog::FromHandle(HWND hwnd) {
+    if (!hwnd || !IsWindow(hwnd))
+        return nullptr;
+    if (GetWindowLongPtrA(hwnd, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc))
+        return nullptr;
+    return reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+}
+
+void CDialog::EnableControl(int id, BOOL enable) const {
+    EnableControl(GetDlgItem(id), enable);
+}
+
+void CDialog::EnableControl(HWND control, BOOL enable) const {
+    if (!control)
+        return;
+    if (!enable) {
+        HWND focus = GetFocus();
+        if (focus && (focus == control || IsChild(control, focus)))
+            MoveFocusFrom(control);
+    }
+    ::EnableWindow(control, enable);
+}
+
+void CDialog::MoveFocusFrom(HWND leaving) const {
+    HWND home = FocusHomeId() ? GetDlgItem(FocusHomeId()) : nullptr;
+    HWND target = nullptr;
+    if (home && home != leaving && IsWindowVisible(home) && ::IsWindowEnabled(home))
+        target = home;
+    else
+        target = GetNextDlgTabItem(m_hWnd, leaving, FALSE);
+    if (target && target != leaving)
+        GotoDlgCtrl(target);
+    else
+        ::SetFocus(m_hWnd); // nothing else can take it: the dialog keeps it
+}
+
+void CDialog::GotoDlgCtrl(HWND control) const {
+    if (control)
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+}
+
+void CDialog::EnsureFocus() const {
+    if (!m_hWnd || GetActiveWindow() != m_hWnd)
+        return;
+    HWND focus = GetFocus();
+    if (focus && (focus == m_hWnd || IsChild(m_hWnd, focus)) && focus != m_hWnd)
+        return;
+    HWND home = FocusHomeId() ? GetDlgItem(FocusHomeId()) : nullptr;
+    if (home && IsWindowVisible(home) && ::IsWindowEnabled(home)) {
+        GotoDlgCtrl(home);
+        return;
+    }
+    if (HWND first = GetNextDlgTabItem(m_hWnd, nullptr, FALSE))
+        GotoDlgCtrl(first);
+}
+
+bool CDialog::CheckTextFitsCodePage(int id, const char* fieldName, UINT messageId) const {
+    CWnd control;
+    control.Attach(GetDlgItem(id));
+    if (!control.m_hWnd || control.TextFitsCodePage())
+        return true;
+    AfxMessageBox(messageId, fieldName, MB_OK | MB_ICONEXCLAMATION);
+    GotoDlgCtrl(control.m_hWnd);
+    return false;
+}
+
+void CDialog::ShowHelp() const {
+    if (DWORD context = HelpContext(); context != 0)
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(context);
 }
 
 void CDialog::EndDialog(INT_PTR result) {
@@ -129,6 +233,8 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 BOOL CDialog::PreTranslateMessage(MSG* message) {
     if (!m_hWnd || !IsWindow(m_hWnd))
         return FALSE;
+    if (HandleSharedAccessKey(m_hWnd, *message))
+        return TRUE;
     return IsDialogMessageA(m_hWnd, message);
 }
 
@@ -254,8 +360,14 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         HWND control = reinterpret_cast<HWND>(lParam);
         if (control && m_lockNotifications)
             return TRUE; // a control's notification while data is exchanged
-        return OnCommand(LOWORD(wParam), HIWORD(wParam), control) ? TRUE : FALSE;
+        bool handled = OnCommand(LOWORD(wParam), HIWORD(wParam), control);
+        if (m_hWnd && IsWindow(m_hWnd))
+            EnsureFocus();
+        return handled ? TRUE : FALSE;
     }
+    case WM_HELP:
+        ShowHelp();
+        return TRUE;
     case WM_DESTROY:
         OnDestroy();
         return FALSE;

@@ -45,10 +45,42 @@ class CDialog : public CWnd {
     void CenterWindow(HWND over = nullptr) const;
 
     // Lets the dialog look at a message before it is dispatched; TRUE means
-    // it was handled. The base hands it to IsDialogMessage.
+    // it was handled. The base moves the focus for an access key that several
+    // controls share (access_keys.h) and hands everything else to
+    // IsDialogMessage.
     virtual BOOL PreTranslateMessage(MSG* message);
 
+    // Enables or disables a control. Before the control that has the focus is
+    // disabled, the focus moves on (see FocusHomeId), so the dialog is never
+    // left without one.
+    void EnableControl(int id, BOOL enable) const;
+    void EnableControl(HWND control, BOOL enable) const;
+    // Gives `control` the focus as the dialog manager does (default button
+    // kept right, an edit's text selected).
+    void GotoDlgCtrl(HWND control) const;
+    // When the dialog is the active window and no control of it has the
+    // focus, gives the focus to the home control, or to the first control
+    // that can take it.
+    void EnsureFocus() const;
+
+    // True when control `id`'s text fits the active code page; otherwise
+    // shows string `messageId` with "%1" replaced by `fieldName`, puts the
+    // focus on the control and returns false.
+    bool CheckTextFitsCodePage(int id, const char* fieldName, UINT messageId) const;
+
+    // The dialog whose window is `hwnd`, or null.
+    static CDialog* FromHandle(HWND hwnd);
+
   protected:
+    // The control that takes the focus when the one that has it is disabled
+    // (0: the next control that can take it, in tab order).
+    virtual int FocusHomeId() const { return 0; }
+    // The help context of this dialog, opened by F1 (and by its Help
+    // button); 0 for none.
+    virtual DWORD HelpContext() const { return 0; }
+    // Opens the application's help at HelpContext(), when there is one.
+    void ShowHelp() const;
+
     virtual void DoDataExchange(CDataExchange&) {}
     // Adds the template's initial list items, fills the controls. TRUE: the
     // focus goes to the first tab stop.
@@ -69,6 +101,12 @@ class CDialog : public CWnd {
     HWND CreateFromTemplate(HWND owner);
     void ExecuteDlgInit();
     HWND PickOwner() const;
+    // After a modal dialog owned by `owner` has gone: the owner is active
+    // again and a control of it has the focus (`focusBefore` when it still
+    // can take it).
+    static void ReturnTo(HWND owner, HWND focusBefore);
+    // Moves the focus away from `leaving` before it is disabled.
+    void MoveFocusFrom(HWND leaving) const;
 
     UINT m_templateId;
     HWND m_parent;

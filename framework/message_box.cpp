@@ -36,6 +36,10 @@ int AfxMessageBox(UINT id, UINT type) {
     return Show(id, LoadResourceString(id), type);
 }
 
+int AfxMessageBox(UINT id, const char* arg1, UINT type) {
+    return Show(id, FormatMessageText(LoadResourceString(id).c_str(), arg1), type);
+}
+
 int AfxMessageBox(const char* text, UINT type) {
     return Show(0, text ? text : "", type);
 }

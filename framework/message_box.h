@@ -11,6 +11,8 @@ std::string LoadResourceString(UINT id);
 
 // Shows string `id` with the MB_* flags in `type`; returns the button pressed.
 int AfxMessageBox(UINT id, UINT type = MB_OK);
+// Shows string `id` with its "%1" replaced by `arg1`.
+int AfxMessageBox(UINT id, const char* arg1, UINT type);
 // Shows `text` (the framework's own prompts) in the same way.
 int AfxMessageBox(const char* text, UINT type = MB_OK);
 

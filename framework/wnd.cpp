@@ -13,6 +13,22 @@ std::string CWnd::GetWindowText() const {
     return std::string(buffer.data(), got > 0 ? got : 0);
 }
 
+bool CWnd::TextFitsCodePage() const {
+    if (GetACP() == CP_UTF8)
+        return true; // every character has its bytes
+    int length = GetWindowTextLengthW(m_hWnd);
+    if (length <= 0)
+        return true;
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    int got = GetWindowTextW(m_hWnd, text.data(), length + 1);
+    if (got <= 0)
+        return true;
+    BOOL usedDefault = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), got, nullptr, 0,
+                                    nullptr, &usedDefault);
+    return bytes > 0 && !usedDefault;
+}
+
 std::string CComboBox::GetLBText(int index) const {
     LRESULT length = SendMessage(CB_GETLBTEXTLEN, index);
     if (length == CB_ERR || length < 0)

@@ -19,6 +19,10 @@ class CWnd {
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
 
     std::string GetWindowText() const;
+    // False when the window's text holds a character that the active ANSI
+    // code page cannot hold (GetWindowText would give a '?' or a look-alike
+    // in its place).
+    bool TextFitsCodePage() const;
     void SetWindowText(const std::string& text) const { ::SetWindowTextA(m_hWnd, text.c_str()); }
     BOOL EnableWindow(BOOL enable) const { return ::EnableWindow(m_hWnd, enable); }
     BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }

@@ -38,6 +38,8 @@
 #define IDS_WRONG_PASSWORD 112
 #define IDS_PASSWORDS_DIFFER 113
 #define IDS_NEED_CURRENT_PASSWORD 114
+#define IDS_CHARACTERS_NOT_STORABLE 115
+#define IDS_RANDOM_FAILED 116
 
 // System menu command of the About item
 #define IDM_ABOUTBOX 0x0010

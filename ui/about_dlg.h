@@ -10,4 +10,6 @@ class CAboutDlg : public CDialog {
   protected:
     // Centres the box over its owner, the main window.
     BOOL OnInitDialog() override;
+    // Frees the logo's bitmap.
+    void OnDestroy() override;
 };

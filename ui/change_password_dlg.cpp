@@ -28,6 +28,10 @@ void CChangePasswordDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CChangePasswordDlg::OnOK() {
+    if (!CheckTextFitsCodePage(IDC_NEW_PASSWORD, "New Password", IDS_CHARACTERS_NOT_STORABLE) ||
+        !CheckTextFitsCodePage(IDC_CONFIRM_PASSWORD, "Confirm New Password",
+                               IDS_CHARACTERS_NOT_STORABLE))
+        return;
     if (!UpdateData(TRUE))
         return;
     m_strConfirmPassword = TrimRight(m_strConfirmPassword);
@@ -40,5 +44,9 @@ void CChangePasswordDlg::OnOK() {
 }
 
 void CChangePasswordDlg::OnHelp() {
-    AfxGetApp()->WinHelp(kChangePasswordHelpContext);
+    ShowHelp();
+}
+
+DWORD CChangePasswordDlg::HelpContext() const {
+    return kChangePasswordHelpContext;
 }

@@ -27,5 +27,7 @@ class CChangePasswordDlg : public CMappedDialog<CChangePasswordDlg> {
     // same text (letter case counts); otherwise shows message 113 and stays
     // open with the fields as typed.
     void OnOK() override;
+    // The Help button (and F1): help context 103.
     void OnHelp();
+    DWORD HelpContext() const override;
 };

@@ -3,6 +3,7 @@
 #include "framework/app.h"
 #include "framework/ddx.h"
 #include "framework/message_box.h"
+#include "framework/window_placement.h"
 #include "resource.h"
 #include "ui/about_dlg.h"
 #include "ui/launch_command.h"
@@ -61,6 +62,10 @@ CKeyfolioDlg::~CKeyfolioDlg() {
         DeleteObject(bitmap);
 }
 
+int CKeyfolioDlg::FocusHomeId() const {
+    return IDC_DESCRIPTION;
+}
+
 void CKeyfolioDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDC_DESCRIPTION, m_cbDescription);
     DDX_Control(dx, IDC_GENERATE_PASSWORD, m_btnGenerate);
@@ -95,12 +100,24 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     return TRUE;
 }
 
-// The saved position, used as read; (-1, -1) or none centres the window.
+// The saved position, used as read; (-1, -1) or none centres the window, and
+// so does a position that leaves the window out of the user's reach (saved
+// while another monitor was attached, say).
 void CKeyfolioDlg::PlaceWindow() {
     CWinApp* app = AfxGetApp();
     int x = app->GetProfileInt("Location", "X", -1);
     int y = app->GetProfileInt("Location", "Y", -1);
-    if (x == -1 && y == -1)
+    if (x == -1 && y == -1) {
+        CenterWindow();
+        return;
+    }
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    const long long right = static_cast<long long>(x) + (window.right - window.left);
+    const long long bottom = static_cast<long long>(y) + (window.bottom - window.top);
+    const long long limit = 0x7FFFFFFF;
+    if (right > limit || bottom > limit ||
+        !IsOnSomeMonitor({x, y, static_cast<LONG>(right), static_cast<LONG>(bottom)}))
         CenterWindow();
     else
         SetWindowPos(m_hWnd, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
@@ -131,11 +148,22 @@ void CKeyfolioDlg::ShowPictures() {
             m_mappedBitmaps.push_back(bitmap);
         return bitmap;
     };
-    m_picDescription.SetBitmap(mapped(IDB_INDEX_CARD));
-    m_picCredentials.SetBitmap(mapped(IDB_PADLOCK));
-    m_picComments.SetBitmap(mapped(IDB_NOTEPAD));
-    m_btnLaunch.SetBitmap(mapped(IDB_ROCKET));
-    m_btnGenerate.SetBitmap(mapped(IDB_LIGHTNING));
+    // The pictures' controls loaded their template bitmaps themselves; those
+    // come back replaced and are the window's to free.
+    auto replace = [](HBITMAP previous, HBITMAP now) {
+        if (previous && previous != now)
+            DeleteObject(previous);
+    };
+    HBITMAP bitmap = mapped(IDB_INDEX_CARD);
+    replace(m_picDescription.SetBitmap(bitmap), bitmap);
+    bitmap = mapped(IDB_PADLOCK);
+    replace(m_picCredentials.SetBitmap(bitmap), bitmap);
+    bitmap = mapped(IDB_NOTEPAD);
+    replace(m_picComments.SetBitmap(bitmap), bitmap);
+    bitmap = mapped(IDB_ROCKET);
+    replace(m_btnLaunch.SetBitmap(bitmap), bitmap);
+    bitmap = mapped(IDB_LIGHTNING);
+    replace(m_btnGenerate.SetBitmap(bitmap), bitmap);
 }
 
 void CKeyfolioDlg::CreateToolTips() {
@@ -189,7 +217,7 @@ void CKeyfolioDlg::RunAboutBox() {
 }
 
 void CKeyfolioDlg::OnHelpButton() {
-    AfxGetApp()->WinHelp(100);
+    ShowHelp();
 }
 
 void CKeyfolioDlg::OnOK() {}
@@ -235,7 +263,7 @@ int CKeyfolioDlg::FindListItem(const std::string& text) const {
 }
 
 void CKeyfolioDlg::EnableButton(int id, BOOL enable) const {
-    ::EnableWindow(GetDlgItem(id), enable);
+    EnableControl(id, enable);
 }
 
 void CKeyfolioDlg::OnFieldChange() {
@@ -244,7 +272,7 @@ void CKeyfolioDlg::OnFieldChange() {
     if (m_strCurrentDescription.empty() && !m_bNewEntry)
         return;
     UpdateData(TRUE);
-    m_btnLaunch.EnableWindow(!m_strURL.empty());
+    EnableButton(IDC_LAUNCH, !m_strURL.empty());
     EnableButton(IDC_CANCEL_ENTRY, TRUE);
     EnableButton(IDC_DELETE, !m_bNewEntry);
     EnableButton(IDC_SAVE, !DescriptionText().empty());
@@ -261,7 +289,7 @@ void CKeyfolioDlg::OnNew() {
     EnableButton(IDC_CANCEL_ENTRY, TRUE);
     m_bNewEntry = TRUE;
     m_bModified = FALSE;
-    m_cbDescription.SetFocus();
+    GotoDlgCtrl(m_cbDescription.m_hWnd);
     m_strCurrentDescription.clear();
     m_pCurrentEntry = nullptr;
 }
@@ -270,7 +298,34 @@ void CKeyfolioDlg::OnSave() {
     SaveEntry(TRUE);
 }
 
+// The entry fields with the names a message gives them, in window order.
+namespace {
+struct NamedField {
+    int id;
+    const char* name;
+};
+const NamedField kNamedFields[] = {
+    {IDC_DESCRIPTION, "Description"},
+    {IDC_USER_NAME, "User Name"},
+    {IDC_PASSWORD, "Password"},
+    {IDC_HINT, "Hint"},
+    {IDC_URL, "URL"},
+    {IDC_COMMENTS, "Comments"},
+};
+} // namespace
+
+BOOL CKeyfolioDlg::FieldsFitCodePage() {
+    for (const NamedField& field : kNamedFields)
+        if (!CheckTextFitsCodePage(field.id, field.name, IDS_CHARACTERS_NOT_STORABLE))
+            return FALSE;
+    return TRUE;
+}
+
 BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
+    // A character the code page cannot hold would be stored as '?' (unseen
+    // in the masked password): the entry is not stored until it is replaced.
+    if (!FieldsFitCodePage())
+        return FALSE;
     // A field the exchange refuses (a text longer than its field takes, which
     // only a foreign file can give) has been reported; storing now would drop
     // the edits of the fields after it.
@@ -414,7 +469,7 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
 void CKeyfolioDlg::EnableEntryFields(BOOL bEnable) {
     for (int id : kEntryFields)
         EnableButton(id, bEnable);
-    m_btnLaunch.EnableWindow(bEnable && !m_strURL.empty());
+    EnableButton(IDC_LAUNCH, bEnable && !m_strURL.empty());
 }
 
 void CKeyfolioDlg::ShowEntry(BOOL bClear) {
@@ -447,4 +502,8 @@ void CKeyfolioDlg::OnGeneratePassword() {
     CPassgenDlg generator;
     if (generator.DoModal() == IDOK)
         m_editPassword.SetWindowText(generator.m_strPassword);
+    // Back in the field the generator fills, whichever way it closed; a
+    // letter typed next goes there, not to a button's access key.
+    if (m_editPassword.IsWindowEnabled())
+        GotoDlgCtrl(m_editPassword.m_hWnd);
 }

@@ -54,6 +54,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Stores the fields as the current entry and writes the file; `bSelect`
     // selects the saved description in the list. TRUE when stored.
     BOOL SaveEntry(BOOL bSelect);
+    // FALSE, after message 115 naming the first field whose text the active
+    // code page cannot hold (that field then has the focus); TRUE when all fit.
+    BOOL FieldsFitCodePage();
     void EnableEntryFields(BOOL bEnable);
     // TRUE empties the fields; FALSE loads them from the current entry.
     void ShowEntry(BOOL bClear);
@@ -75,6 +78,10 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     LRESULT OnQueryDragIcon(WPARAM, LPARAM);
 
   protected:
+    // The description box takes the focus when the control that has it is
+    // disabled (after Save, Cancel and Delete).
+    int FocusHomeId() const override;
+    DWORD HelpContext() const override { return 100; }
     void DoDataExchange(CDataExchange& dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

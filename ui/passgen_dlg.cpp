@@ -78,7 +78,11 @@ void CPassgenDlg::OnGenerate() {
 }
 
 void CPassgenDlg::OnHelpButton() {
-    AfxGetApp()->WinHelp(kHelpContext);
+    ShowHelp();
+}
+
+DWORD CPassgenDlg::HelpContext() const {
+    return kHelpContext;
 }
 
 void CPassgenDlg::OnDestroy() {

@@ -39,6 +39,7 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
     void OnHelpButton();
 
   protected:
+    DWORD HelpContext() const override;
     void DoDataExchange(CDataExchange& dx) override;
     // Reads the settings, limits typing in the length field to two
     // characters and sets the up-down range 5..50; the focus starts in the

@@ -50,7 +50,9 @@ void CPasswordEdit::CopySelection() {
         selected = text.substr(start, end - start);
 
     if (!selected.empty()) {
-        HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, selected.size() + 10);
+        // Exactly the text and its terminator, in a block that starts zeroed.
+        HGLOBAL block =
+            GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, selected.size() + 1);
         if (block) {
             void* data = GlobalLock(block);
             if (data) {

@@ -34,7 +34,8 @@ void CSecurityDlg::DoDataExchange(CDataExchange& dx) {
 
 BOOL CSecurityDlg::VerifyPassword() {
     m_bFieldRefused = false;
-    if (!UpdateData(TRUE)) {
+    if (!CheckTextFitsCodePage(IDC_SECURITY_PASSWORD, "Password", IDS_CHARACTERS_NOT_STORABLE) ||
+        !UpdateData(TRUE)) {
         m_bFieldRefused = true;
         return FALSE;
     }
@@ -83,5 +84,9 @@ void CSecurityDlg::OnChange() {
 }
 
 void CSecurityDlg::OnHelp() {
-    AfxGetApp()->WinHelp(kSecurityHelpContext);
+    ShowHelp();
+}
+
+DWORD CSecurityDlg::HelpContext() const {
+    return kSecurityHelpContext;
 }

@@ -47,7 +47,9 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // written at once under the new password, which the field then shows.
     // A failed write shows message 103 and leaves the password as it was.
     void OnChange();
+    // The Help button (and F1): help context 102.
     void OnHelp();
+    DWORD HelpContext() const override;
 
   private:
     // Set by VerifyPassword when the field's text was refused by the exchange.

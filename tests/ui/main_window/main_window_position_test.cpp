@@ -1,8 +1,13 @@
 // Where the main window opens and the position it keeps in "keyfolio.ini".
 // 1. No saved position: the window opens centred in the work area.
 // 2. A saved (-1, -1) counts as none: centred.
-// 3. Any other saved position is used as read, keeping the window's size:
-//    off the screen, negative, X = -1 with another Y, Y = -1 with another X.
+// 3. A table of saved positions: one that keeps the window within reach
+//    (overlapping the work area by a caption's height and a third of its
+//    width) is used as read, keeping the window's size, also partly off at
+//    each edge, X = -1 with another Y, Y = -1 with another X; one that does
+//    not (fully off at each side, just short of the rule, huge values) is
+//    centred as for none. The Security dialog opens centred over the window,
+//    so within reach whenever the window is centred.
 // 4. Exit, Esc, the close box and the system menu's Close all end the window
 //    through the same close: the save prompt (108) comes first for unsaved
 //    changes; Cancel keeps the window open and writes nothing, No closes it
@@ -18,6 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 using namespace main_window_test;
 
@@ -59,41 +67,148 @@ TEST_F(MainWindowPosition, SavedMinusOneMinusOneIsCentred) {
 // 3
 struct PlacementCase {
     const char* name;
-    const char* x; // as written in the settings file; nullptr: key missing
-    const char* y;
-    int left, top; // where the window's top left corner must be
+    // The saved position for a window of `size` in work area `area`; a
+    // missing key is written as nothing.
+    std::function<std::pair<std::optional<int>, std::optional<int>>(RECT area, Size size)> saved;
+    bool usedAsRead; // false: centred
 };
+
+int CaptionHeight() {
+    return GetSystemMetrics(SM_CYCAPTION);
+}
+
+using Saved = std::pair<std::optional<int>, std::optional<int>>;
 
 const PlacementCase kPlacementCases[] = {
-    {"ordinary", "100", "120", 100, 120},
-    {"screen corner", "0", "0", 0, 0},
-    {"far right and below the screen", "5000", "4000", 5000, 4000},
-    {"left of and above the screen", "-3000", "-2000", -3000, -2000},
-    {"X -1 with another Y", "-1", "50", -1, 50},
-    {"Y -1 with another X", "60", "-1", 60, -1},
-    {"X missing, Y given", nullptr, "70", -1, 70},
+    {"ordinary",
+     [](RECT, Size) {
+         return Saved{100, 120};
+     },
+     true},
+    {"screen corner",
+     [](RECT a, Size) {
+         return Saved{a.left, a.top};
+     },
+     true},
+    {"X -1 with another Y",
+     [](RECT, Size) {
+         return Saved{-1, 50};
+     },
+     true},
+    {"Y -1 with another X",
+     [](RECT, Size) {
+         return Saved{60, -1};
+     },
+     true},
+    {"X missing, Y given",
+     [](RECT, Size) {
+         return Saved{std::nullopt, 70};
+     },
+     true},
+    {"partly off the left edge, a third left",
+     [](RECT a, Size s) {
+         return Saved{a.left - (s.width - s.width / 3), 100};
+     },
+     true},
+    {"partly off the right edge, a third left",
+     [](RECT a, Size s) {
+         return Saved{a.right - s.width / 3, 100};
+     },
+     true},
+    {"partly off the top, a caption's height left",
+     [](RECT a, Size s) {
+         return Saved{100, a.top - (s.height - CaptionHeight())};
+     },
+     true},
+    {"partly off the bottom, a caption's height left",
+     [](RECT a, Size) {
+         return Saved{100, a.bottom - CaptionHeight()};
+     },
+     true},
+    {"off the left edge, less than a third left",
+     [](RECT a, Size s) {
+         return Saved{a.left - (s.width - s.width / 3) - 2, 100};
+     },
+     false},
+    {"off the right edge, less than a third left",
+     [](RECT a, Size s) {
+         return Saved{a.right - s.width / 3 + 2, 100};
+     },
+     false},
+    {"off the top, less than a caption's height left",
+     [](RECT a, Size s) {
+         return Saved{100, a.top - (s.height - CaptionHeight()) - 2};
+     },
+     false},
+    {"off the bottom, less than a caption's height left",
+     [](RECT a, Size) {
+         return Saved{100, a.bottom - CaptionHeight() + 2};
+     },
+     false},
+    {"far right and below the screen",
+     [](RECT, Size) {
+         return Saved{5000, 4000};
+     },
+     false},
+    {"left of and above the screen",
+     [](RECT, Size) {
+         return Saved{-3000, -2000};
+     },
+     false},
+    {"huge",
+     [](RECT, Size) {
+         return Saved{2147483000, 2147483000};
+     },
+     false},
+    {"hugely negative",
+     [](RECT, Size) {
+         return Saved{-2147483000, -2147483000};
+     },
+     false},
 };
 
-TEST_F(MainWindowPosition, SavedPositionIsUsedAsRead) {
+TEST_F(MainWindowPosition, SavedPositionWithinReachIsUsedOtherwiseCentred) {
     // The centred window's size is the size every placement must keep.
     HWND reference = Open();
-    Size size = SizeOf(reference);
+    const Size size = SizeOf(reference);
+    const RECT area = WorkArea();
 
     for (const PlacementCase& c : kPlacementCases) {
         SCOPED_TRACE(c.name);
+        const Saved saved = c.saved(area, size);
         ui_test::ClearProfileSection("Location");
-        if (c.x)
-            ui_test::WriteProfile("Location", "X", c.x);
-        if (c.y)
-            ui_test::WriteProfile("Location", "Y", c.y);
+        if (saved.first)
+            ui_test::WriteProfile("Location", "X", std::to_string(*saved.first).c_str());
+        if (saved.second)
+            ui_test::WriteProfile("Location", "Y", std::to_string(*saved.second).c_str());
 
+        RECT security{};
+        m_modals.Then([&security](CDialog& dialog) {
+            security = WindowRect(dialog.m_hWnd);
+            LoginWithEmptyPassword(dialog);
+        });
         OtherMainWindow other;
-        HWND hwnd = Open(other);
+        HWND hwnd = OpenMainWindow(other.dialog, m_modals, m_folder.Path("keyfolioinfo.dat"),
+                                   /*login=*/false);
+        PumpThroughDialog(other.dialog);
         RECT rect = WindowRect(hwnd);
-        EXPECT_EQ(rect.left, c.left);
-        EXPECT_EQ(rect.top, c.top);
+        if (c.usedAsRead) {
+            EXPECT_EQ(rect.left, saved.first.value_or(-1));
+            EXPECT_EQ(rect.top, saved.second.value_or(-1));
+        } else {
+            ExpectCentredInWorkArea(hwnd);
+        }
         EXPECT_EQ(SizeOf(hwnd).width, size.width);
         EXPECT_EQ(SizeOf(hwnd).height, size.height);
+        // The Security dialog, centred over the window.
+        ASSERT_NE(security.right, 0) << "no Security dialog";
+        EXPECT_NEAR(security.left + security.right, rect.left + rect.right, 2);
+        EXPECT_NEAR(security.top + security.bottom, rect.top + rect.bottom, 2);
+        if (!c.usedAsRead) {
+            RECT overlap;
+            EXPECT_TRUE(IntersectRect(&overlap, &security, &area) && EqualRect(&overlap, &security))
+                << "the Security dialog lies within the work area";
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 // The main window with odd values in the "Location" section.
 // 1. Every odd value in X (with Y 40), in Y (with X 30) and in both: the
 //    window opens (the Security dialog comes up and is answered), and its
-//    top left corner is where the platform reads X and Y, used as read
-//    however far off the screen; only when both read as -1 is it centred in
-//    the work area. The platform itself keeps windows within its coordinate
-//    range (Wine stops at 32767): the window ends exactly where a plain
-//    window of the same size asked to go to the same place ends.
+//    top left corner is where the platform reads X and Y, used as read when
+//    that keeps the window within reach (overlapping the work area by a
+//    caption's height and a third of its width); when both read as -1, or
+//    the position is out of reach, it is centred in the work area. The
+//    platform itself keeps windows within its coordinate range (Wine stops
+//    at 32767): the window ends exactly where a plain window of the same size
+//    asked to go to the same place ends.
 // 2. Exit then writes the window's left and top edges as decimal numbers,
 //    which read back as where the window was.
 #include "settings_test_support.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,18 @@ POINT PlatformPlaces(int x, int y, SIZE size) {
     GetWindowRect(window, &rect);
     DestroyWindow(window);
     return {rect.left, rect.top};
+}
+
+// Whether a window of `rect`'s size at (x, y) overlaps the work area by at
+// least a caption's height and a third of its width.
+bool WithinReach(int x, int y, const RECT& rect) {
+    const long long width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const RECT area = WorkArea();
+    const long long overlapX =
+        std::min<long long>(x + width, area.right) - std::max<long long>(x, area.left);
+    const long long overlapY =
+        std::min<long long>(y + height, area.bottom) - std::max<long long>(y, area.top);
+    return overlapX >= width / 3 && overlapY >= GetSystemMetrics(SM_CYCAPTION);
 }
 
 bool WithinSixteenBits(int value) {
@@ -108,7 +123,7 @@ TEST_F(LocationSettings, WindowOpensWhereThePlatformReadsItsPosition) {
         EXPECT_TRUE(m_boxes.Ids().empty());
 
         const RECT rect = WindowRect(hwnd);
-        if (x == -1 && y == -1) {
+        if ((x == -1 && y == -1) || !WithinReach(x, y, rect)) {
             const RECT area = WorkArea();
             EXPECT_NEAR(rect.left + rect.right, area.left + area.right, 2) << "centred";
             EXPECT_NEAR(rect.top + rect.bottom, area.top + area.bottom, 2) << "centred";

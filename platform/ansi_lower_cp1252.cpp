@@ -1,6 +1,6 @@
-#include "database/ansi_lower.h"
+#include "ansi_lower.h"
 
-unsigned char LowerAnsiByte(unsigned char c) {
+unsigned char LowerCp1252Byte(unsigned char c) {
     if (c >= 'A' && c <= 'Z') {
         return static_cast<unsigned char>(c + 0x20);
     }
@@ -21,10 +21,10 @@ unsigned char LowerAnsiByte(unsigned char c) {
     }
 }
 
-std::string LowerAnsi(std::string_view text) {
+std::string LowerCp1252(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
-        c = static_cast<char>(LowerAnsiByte(static_cast<unsigned char>(c)));
+        c = static_cast<char>(LowerCp1252Byte(static_cast<unsigned char>(c)));
     }
     return lower;
 }

@@ -1,0 +1,106 @@
+#include "support/keyboard_mouse.h"
+
+#include "framework/dialog.h"
+
+#include <cctype>
+
+namespace ui_test {
+
+namespace {
+
+void Send(INPUT* inputs, UINT count) {
+    SendInput(count, inputs, sizeof(INPUT));
+    PumpInput();
+}
+
+INPUT Key(WORD vk, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+} // namespace
+
+bool MakeForeground(HWND window) {
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    PumpInput();
+    return GetActiveWindow() == window;
+}
+
+void PumpInput() {
+    for (int round = 0; round < 4; ++round) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            CDialog* dialog = CDialog::FromHandle(GetActiveWindow());
+            if (dialog && dialog->PreTranslateMessage(&message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(5);
+    }
+}
+
+void PressKey(WORD vk) {
+    INPUT inputs[] = {Key(vk, false), Key(vk, true)};
+    Send(inputs, 2);
+}
+
+void PressAltKey(char letter) {
+    const auto vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
+    INPUT inputs[] = {Key(VK_MENU, false), Key(vk, false), Key(vk, true), Key(VK_MENU, true)};
+    Send(inputs, 4);
+}
+
+void TypeKeys(const std::string& text) {
+    for (char c : text) {
+        SHORT scan = VkKeyScanA(c);
+        WORD vk = LOBYTE(scan);
+        bool shift = (HIBYTE(scan) & 1) != 0;
+        if (shift) {
+            INPUT inputs[] = {Key(VK_SHIFT, false), Key(vk, false), Key(vk, true),
+                              Key(VK_SHIFT, true)};
+            Send(inputs, 4);
+        } else {
+            PressKey(vk);
+        }
+    }
+}
+
+void ClickWithMouse(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int x = (rect.left + rect.right) / 2;
+    const int y = (rect.top + rect.bottom) / 2;
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((x * 65535LL + width / 2) / (width > 1 ? width - 1 : 1));
+        input.mi.dy = static_cast<LONG>((y * 65535LL + height / 2) / (height > 1 ? height - 1 : 1));
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SetCursorPos(x, y);
+    Send(inputs, 3);
+}
+
+HWND FocusedControl() {
+    HWND focus = GetFocus();
+    if (!focus)
+        return nullptr;
+    HWND parent = GetParent(focus);
+    char className[16] = {};
+    if (parent && GetClassNameA(parent, className, sizeof className) &&
+        lstrcmpiA(className, "ComboBox") == 0)
+        return parent;
+    return focus;
+}
+
+} // namespace ui_test

@@ -1,0 +1,33 @@
+// Real keyboard and mouse input for the window tests: events go through the
+// system's input queue (SendInput) to the window that has the focus or lies
+// under the pointer, and are handled as the program's own message loops
+// handle them (the active dialog's PreTranslateMessage first).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace ui_test {
+
+// Brings `window` to the foreground and makes it the active window.
+bool MakeForeground(HWND window);
+
+// Handles every message waiting for this thread, giving the active dialog
+// the first look at each (access keys, Tab, Enter, Esc).
+void PumpInput();
+
+// A key pressed and released; `vk` a virtual-key code.
+void PressKey(WORD vk);
+// Alt held while `letter` is pressed.
+void PressAltKey(char letter);
+// Each character of `text` typed as the keyboard types it (letters, digits).
+void TypeKeys(const std::string& text);
+// The left mouse button pressed and released at the centre of `window`.
+void ClickWithMouse(HWND window);
+
+// The window that has the keyboard focus: for a combo box's edit, the combo
+// box itself.
+HWND FocusedControl();
+
+} // namespace ui_test
