@@ -79,7 +79,8 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
     foreach(dir ${UI_TEST_DIRS})
         get_filename_component(group ${dir} NAME)
         if(TEST ui_${group}_tests)
-            set_tests_properties(ui_${group}_tests PROPERTIES RESOURCE_LOCK keyfolio_ini)
+            set_tests_properties(ui_${group}_tests PROPERTIES RESOURCE_LOCK keyfolio_ini
+                ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8")
         endif()
     endforeach()
 

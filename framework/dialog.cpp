@@ -57,7 +57,12 @@ HWND CDialog::PickOwner() const {
 HWND CDialog::CreateFromTemplate(HWND owner) {
     m_ended = false;
     m_result = -1;
-    return CreateDialogParamA(AfxGetResourceHandle(), MAKEINTRESOURCEA(m_templateId), owner,
+    // Made as Unicode windows, so that every control holds exactly what the
+    // user typed: a character the ANSI code page cannot hold is then still
+    // there to be found and refused, instead of having become a '?' on its
+    // way in. The program reads and writes the texts through the ANSI forms
+    // of the API all the same.
+    return CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
                               &DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
@@ -91,7 +96,7 @@ INT_PTR CDialog::DoModal() {
 
     MSG message;
     while (!m_ended) {
-        BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) { // WM_QUIT: hand it on to the outer loop
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
@@ -100,7 +105,7 @@ INT_PTR CDialog::DoModal() {
             break;
         if (!PreTranslateMessage(&message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
 
@@ -145,7 +150,7 @@ void CDialog::ReturnTo(HWND owner, HWND focusBefore) {
 CDialog* CDialog::FromHandle(HWND hwnd) {
     if (!hwnd || !IsWindow(hwnd))
         return nullptr;
-    if (GetWindowLongPtrA(hwnd, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc))
+    if (GetWindowLongPtrW(hwnd, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc))
         return nullptr;
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
 }
@@ -235,7 +240,7 @@ BOOL CDialog::PreTranslateMessage(MSG* message) {
         return FALSE;
     if (HandleSharedAccessKey(m_hWnd, *message))
         return TRUE;
-    return IsDialogMessageA(m_hWnd, message);
+    return IsDialogMessageW(m_hWnd, message);
 }
 
 BOOL CDialog::OnInitDialog() {

@@ -71,14 +71,16 @@ BOOL CSubclassWnd::SubclassWindow(HWND hwnd) {
         return FALSE;
     m_hWnd = hwnd;
     SetPropA(hwnd, kSubclassProp, this);
+    // A Unicode procedure, so that the control stays a Unicode window (see
+    // the dialog base) and keeps every character typed into it.
     m_previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticProc)));
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticProc)));
     return m_previous != nullptr;
 }
 
 void CSubclassWnd::UnsubclassWindow() {
     if (m_hWnd && m_previous && IsWindow(m_hWnd)) {
-        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
         RemovePropA(m_hWnd, kSubclassProp);
     }
     m_previous = nullptr;
@@ -89,18 +91,18 @@ LRESULT CSubclassWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CSubclassWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcA(m_previous, m_hWnd, message, wParam, lParam);
+    return CallWindowProcW(m_previous, m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CSubclassWnd::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = static_cast<CSubclassWnd*>(GetPropA(hwnd, kSubclassProp));
     if (!self)
-        return ::DefWindowProcA(hwnd, message, wParam, lParam);
+        return ::DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         WNDPROC previous = self->m_previous;
         self->UnsubclassWindow();
         self->m_hWnd = nullptr;
-        return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+        return CallWindowProcW(previous, hwnd, message, wParam, lParam);
     }
     return self->WindowProc(message, wParam, lParam);
 }

@@ -211,8 +211,9 @@ void RunDialogKeys(WorkflowTest& test, const std::vector<DialogKeyRow>& rows,
             ASSERT_FALSE(dialog.HasEnded());
             EXPECT_EQ(FocusedId(), row.focused);
             EXPECT_EQ(help.contexts, row.help);
-            if (dialog.TemplateId() == IDD_PASSGEN)
+            if (dialog.TemplateId() == IDD_PASSGEN) {
                 EXPECT_EQ(!ui_test::Text(d, IDC_PASSGEN_RESULT).empty(), row.generated);
+            }
         }
         PressKey(VK_ESCAPE);
     });

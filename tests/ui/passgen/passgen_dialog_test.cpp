@@ -20,7 +20,11 @@
 //     characters, also over an earlier password, and up to 50.
 //  9. OK refused while the length is out of range after a Generate.
 // 10. Help opens context 101; every id of the dialog's table is in its template.
+// 11. Tab from the Lower box reaches the Start With group on the keyboard: its
+//     selected button, or with none selected (a stored value outside 0..2)
+//     the first button, which stays unselected.
 #include "passgen_test_support.h"
+#include "support/keyboard_mouse.h"
 
 #include "framework/app.h"
 #include "platform/tick_count.h"
@@ -344,6 +348,40 @@ TEST_F(PassgenDialog, EveryBoundIdIsInTheTemplate) {
     EXPECT_FALSE(ids.empty());
     for (int id : ids)
         EXPECT_NE(GetDlgItem(dlg, id), nullptr) << "control " << id;
+}
+
+// 11
+TEST_F(PassgenDialog, TabReachesTheStartWithGroupWithOrWithoutASelection) {
+    struct Row {
+        const char* stored;
+        int reached;
+        bool selected; // the reached button is selected
+    };
+    const Row rows[] = {{"0", IDC_PASSGEN_LETTER, true},
+                        {"1", IDC_PASSGEN_NUMBER, true},
+                        {"2", IDC_PASSGEN_SYMBOL, true},
+                        {"3", IDC_PASSGEN_LETTER, false},
+                        {"-1", IDC_PASSGEN_LETTER, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("stored ") + row.stored);
+        ui_test::WriteProfile("Passgen", "StartsWith", row.stored);
+        RecordingPassgenDlg opened;
+        ASSERT_TRUE(opened.Create());
+        HWND dlg = opened.m_hWnd;
+        ASSERT_TRUE(ui_test::MakeForeground(dlg));
+        SendMessageA(dlg, WM_NEXTDLGCTL,
+                     reinterpret_cast<WPARAM>(GetDlgItem(dlg, IDC_PASSGEN_LOWER)), TRUE);
+        ui_test::PressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, row.reached));
+        EXPECT_EQ(ui_test::Checked(dlg, row.reached), row.selected);
+        ui_test::PressKey(VK_TAB);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_PASSGEN_LETTERS)) << "Tab goes on to Letters";
+        EXPECT_EQ(ui_test::Checked(dlg, IDC_PASSGEN_LETTER) ||
+                      ui_test::Checked(dlg, IDC_PASSGEN_NUMBER) ||
+                      ui_test::Checked(dlg, IDC_PASSGEN_SYMBOL),
+                  row.selected)
+            << "passing through the group selects nothing";
+    }
 }
 
 } // namespace

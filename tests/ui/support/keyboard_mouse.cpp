@@ -34,12 +34,14 @@ bool MakeForeground(HWND window) {
 void PumpInput() {
     for (int round = 0; round < 4; ++round) {
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // As the program's modal loop: Unicode retrieval, the active
+        // dialog's look first.
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             CDialog* dialog = CDialog::FromHandle(GetActiveWindow());
             if (dialog && dialog->PreTranslateMessage(&message))
                 continue;
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
         Sleep(5);
     }
@@ -54,6 +56,19 @@ void PressAltKey(char letter) {
     const auto vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
     INPUT inputs[] = {Key(VK_MENU, false), Key(vk, false), Key(vk, true), Key(VK_MENU, true)};
     Send(inputs, 4);
+}
+
+void TypeUnicode(const std::wstring& text) {
+    for (wchar_t c : text) {
+        INPUT inputs[2] = {};
+        for (INPUT& input : inputs) {
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = static_cast<WORD>(c);
+            input.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        Send(inputs, 2);
+    }
 }
 
 void TypeKeys(const std::string& text) {

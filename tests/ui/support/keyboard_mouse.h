@@ -23,6 +23,9 @@ void PressKey(WORD vk);
 void PressAltKey(char letter);
 // Each character of `text` typed as the keyboard types it (letters, digits).
 void TypeKeys(const std::string& text);
+// Each character of `text` typed as a keyboard of another language types it
+// (any Unicode character).
+void TypeUnicode(const std::wstring& text);
 // The left mouse button pressed and released at the centre of `window`.
 void ClickWithMouse(HWND window);
 
