@@ -3,7 +3,8 @@
 //  1. Copy and Cut from the menu and a WM_COPY put exactly the selected
 //     characters (the real text, not the mask) on the clipboard, owned by the
 //     field, with the formats that keep a secret out of clipboard monitors,
-//     history and cloud clipboard; Cut also removes them from the field.
+//     history and cloud clipboard; the block is exactly the text and its
+//     terminator; Cut also removes them from the field.
 //  2. An empty selection (in an empty or a filled field): WM_COPY and Copy
 //     leave the clipboard's earlier content as it was.
 //  3. The menu's enabled items: empty field, empty selection, partial and
@@ -89,6 +90,9 @@ TEST_F(PasswordField, CopyCutAndWmCopyPlaceExactlyTheSelection) {
         Fill(kSecret, row.start, row.end);
         row.act(*this);
         EXPECT_EQ(ClipboardText(), std::optional<std::string>(row.copied)) << "row: " << row.name;
+        // The block holds the text and its terminator, nothing more.
+        EXPECT_EQ(ClipboardBytes(), std::optional<std::string>(std::string(row.copied) + '\0'))
+            << "row: " << row.name;
         EXPECT_EQ(GetClipboardOwner(), field) << "row: " << row.name;
         ExpectSecretFormats(std::string("row: ") + row.name);
         EXPECT_EQ(ui_test::Text(host.m_hWnd, IDC_PASSWORD), row.left) << "row: " << row.name;

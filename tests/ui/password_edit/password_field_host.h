@@ -94,6 +94,21 @@ inline std::optional<std::string> ClipboardText() {
     return text;
 }
 
+// Every byte of the clipboard's CF_TEXT block, as long as the block is.
+inline std::optional<std::string> ClipboardBytes() {
+    if (!OpenClipboard(nullptr))
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            bytes = std::string(chars, GlobalSize(data));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
 // The DWORD held in a registered format, or nothing when the format is absent.
 inline std::optional<DWORD> ClipboardDword(const char* formatName) {
     UINT format = RegisterClipboardFormatA(formatName);
