@@ -39,4 +39,5 @@ if [ ! -f "$prefix/.keyfolio-ready" ]; then
         fi
     ) 9>"$prefix.lock"
 fi
+sh "$(dirname "$0")/../scripts/wine-fonts.sh" "$prefix"
 exec "$loader" "$@"

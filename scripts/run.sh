@@ -36,6 +36,7 @@ if [ ! -f "$WINEPREFIX/.keyfolio-ready" ]; then
     wineserver -w || true
     touch "$WINEPREFIX/.keyfolio-ready"
 fi
+sh scripts/wine-fonts.sh "$WINEPREFIX"
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$loader" "$exe" "$@"

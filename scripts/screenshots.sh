@@ -39,6 +39,7 @@ if [ ! -f "$WINEPREFIX/.keyfolio-ready" ]; then
     wineserver -w || true
     touch "$WINEPREFIX/.keyfolio-ready"
 fi
+sh scripts/wine-fonts.sh "$WINEPREFIX"
 # No saved position: the main window opens centred.
 ini="$WINEPREFIX/drive_c/windows/keyfolio.ini"
 [ -f "$ini" ] && sed -i '/^\[Location\]/,/^\[/{/^[XY]=/d}' "$ini"
