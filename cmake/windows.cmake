@@ -84,6 +84,12 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         endif()
     endforeach()
 
+    # Another program that sends the password field clipboard commands.
+    if(TARGET ui_password_edit_tests)
+        add_executable(send_message WIN32 ${CMAKE_SOURCE_DIR}/tests/ui/password_edit/send_message.c)
+        add_dependencies(ui_password_edit_tests send_message)
+    endif()
+
     # The program that the launch tests start for real through the shell.
     if(TARGET ui_launch_tests)
         add_executable(echo_args WIN32 ${CMAKE_SOURCE_DIR}/tests/ui/launch/echo_args.c)

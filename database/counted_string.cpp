@@ -1,5 +1,7 @@
 #include "database/counted_string.h"
 
+#include "secure_zero.h"
+
 #include <cstring>
 
 namespace {
@@ -25,4 +27,8 @@ void StoreBytes(CountedString& target, const char* text) {
     const std::size_t length = BoundedLength(text, sizeof target.text);
     std::memmove(target.text, text, length);
     target.length = static_cast<unsigned char>(length);
+}
+
+void CountedString::Wipe() {
+    SecureZero(this, sizeof *this);
 }

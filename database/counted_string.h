@@ -16,6 +16,8 @@ struct CountedString {
         return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
     }
     std::string Str() const { return std::string(View()); }
+    // Clears the length and all 255 bytes of the text (SecureZero).
+    void Wipe();
 };
 
 // The longest entry text that still leaves room for its zero byte.

@@ -1,6 +1,7 @@
 #include "database/info_database.h"
 
 #include "ansi_lower.h"
+#include "secret_text.h"
 #include "database/byte_archive.h"
 #include "database/file_layer.h"
 #include "database/safe_file_write.h"
@@ -43,6 +44,7 @@ bool ReadCounted(CByteArchive& ar, CountedString& target) {
         return false;
     }
     target = read;
+    read.Wipe(); // a file key, plain under an empty master password
     return true;
 }
 
@@ -57,7 +59,11 @@ CInfoDatabase::CInfoDatabase() {
     m_verification.length = kVerificationLength;
 }
 
-CInfoDatabase::~CInfoDatabase() = default;
+CInfoDatabase::~CInfoDatabase() {
+    RemoveAllEntries();
+    m_masterPassword.Wipe();
+    m_fileKey.Wipe();
+}
 
 FileLayer& CInfoDatabase::Files() {
     return m_pFileLayer != nullptr ? *m_pFileLayer : SystemFileLayer();
@@ -74,7 +80,10 @@ void CInfoDatabase::ShowMessage(unsigned stringId) {
 }
 
 void CInfoDatabase::SetPassword(const char* password, bool bSaveNow) {
-    StoreBytes(m_masterPassword, password);
+    // The old password's bytes go, all of them; `password` may lie inside it.
+    const SecretText given(password);
+    m_masterPassword.Wipe();
+    StoreBytes(m_masterPassword, given.c_str());
     if (bSaveNow) {
         Save();
     }
@@ -130,12 +139,14 @@ bool CInfoDatabase::LoadHeader(CByteArchive& ar, std::int32_t& count) {
 
     CountedString key;
     if (!ReadCounted(ar, key)) {
+        key.Wipe();
         return false;
     }
     if (m_masterPassword.length > 0) {
         KeyOver(m_masterPassword).Apply(key.text, key.length);
     }
     m_fileKey = key;
+    key.Wipe();
 
     CountedString verification;
     if (!ReadCounted(ar, verification)) {
@@ -183,6 +194,12 @@ bool CInfoDatabase::Serialize(CByteArchive& ar) {
     if (m_masterPassword.length > 0) {
         KeyOver(m_masterPassword).Apply(key.text, key.length);
     }
+    // Under an empty master password the key goes to the file as it is;
+    // either way this copy is cleared once written.
+    struct Clear {
+        CountedString& key;
+        ~Clear() { key.Wipe(); }
+    } clearKey{key};
     unsigned char block[kVerificationLength];
     std::memcpy(block, kVerificationText, kVerificationLength);
     FileKeyCipher().Apply(block, kVerificationLength);

@@ -1,6 +1,7 @@
 #include "database/info_entry.h"
 
 #include "database/byte_archive.h"
+#include "secure_zero.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ void StoreText(CByteArchive& ar, const CountedString& text, const CXorKey& key) 
     }
     ar.WriteByte(text.length);
     ar.Write(copy, text.length);
+    SecureZero(copy, text.length); // plain when the key is empty
 }
 
 bool LoadText(CByteArchive& ar, CountedString& text, const CXorKey& key) {
@@ -28,11 +30,18 @@ bool LoadText(CByteArchive& ar, CountedString& text, const CXorKey& key) {
 
 } // namespace
 
+CInfoEntry::~CInfoEntry() {
+    m_password.Wipe();
+}
+
 void CInfoEntry::SetTexts(const char* description, const char* userName, const char* password,
                           const char* hint, const char* comments, const char* url) {
     StoreEntryText(m_description, description);
     StoreEntryText(m_userName, userName);
-    StoreEntryText(m_password, password);
+    // Every byte of the old password goes, not only those the new one covers.
+    const SecretText newPassword(password);
+    m_password.Wipe();
+    StoreEntryText(m_password, newPassword.c_str());
     StoreEntryText(m_hint, hint);
     StoreEntryText(m_comments, comments);
     StoreEntryText(m_url, url);

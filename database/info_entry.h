@@ -4,6 +4,7 @@
 
 #include "database/counted_string.h"
 #include "database/xor_key.h"
+#include "secret_text.h"
 
 #include <string>
 
@@ -11,6 +12,12 @@ class CByteArchive;
 
 class CInfoEntry {
   public:
+    CInfoEntry() = default;
+    CInfoEntry(const CInfoEntry&) = delete;
+    CInfoEntry& operator=(const CInfoEntry&) = delete;
+    // Clears the password text before the entry's memory goes.
+    ~CInfoEntry();
+
     // The six texts in the order of the file. A new entry has every one of
     // them zero-filled; every text stored by the database is followed by a
     // zero byte, but a text read from a file may fill all 255 bytes.
@@ -27,7 +34,7 @@ class CInfoEntry {
     // The texts as stored, exactly `length` bytes each.
     std::string Description() const { return m_description.Str(); }
     std::string UserName() const { return m_userName.Str(); }
-    std::string Password() const { return m_password.Str(); }
+    SecretText Password() const { return SecretText(m_password.View()); }
     std::string Hint() const { return m_hint.Str(); }
     std::string Comments() const { return m_comments.Str(); }
     std::string Url() const { return m_url.Str(); }

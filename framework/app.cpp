@@ -48,6 +48,14 @@ int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValu
         GetPrivateProfileIntA(section, key, defaultValue, m_pszProfileName.c_str()));
 }
 
+std::string CWinApp::GetProfileString(const char* section, const char* key,
+                                      const char* defaultValue) const {
+    char text[256] = {};
+    DWORD length = GetPrivateProfileStringA(section, key, defaultValue, text, sizeof text,
+                                            m_pszProfileName.c_str());
+    return std::string(text, length);
+}
+
 BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value) const {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

@@ -35,6 +35,10 @@ class CWinApp {
     // Reads an integer from the settings file; `defaultValue` when the key
     // is missing or the file cannot be read (the platform's own reading).
     int GetProfileInt(const char* section, const char* key, int defaultValue) const;
+    // Reads a text from the settings file (the platform trims blanks around
+    // it); `defaultValue` when the key is missing.
+    std::string GetProfileString(const char* section, const char* key,
+                                 const char* defaultValue) const;
     // Writes `value` as decimal text; the outcome is the platform's.
     BOOL WriteProfileInt(const char* section, const char* key, int value) const;
     // Opens the help file at `context` with HELP_CONTEXT; shows "Failed to

@@ -91,6 +91,18 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value) {
         SetTextIfChanged(control, value);
 }
 
+void DDX_Text(CDataExchange& dx, int id, SecretText& value) {
+    if (dx.m_bFailed)
+        return;
+    HWND control = dx.PrepareEditCtrl(id);
+    CWnd wnd;
+    wnd.Attach(control);
+    if (dx.m_bSaveAndValidate)
+        value = wnd.GetSecretText();
+    else if (!(wnd.GetSecretText() == value))
+        SetWindowTextA(control, value.c_str());
+}
+
 void DDX_Text(CDataExchange& dx, int id, int& value) {
     if (dx.m_bFailed)
         return;
@@ -105,7 +117,7 @@ void DDX_Text(CDataExchange& dx, int id, int& value) {
     }
 }
 
-void DDV_MaxChars(CDataExchange& dx, const std::string& value, int count) {
+void DDV_MaxChars(CDataExchange& dx, std::string_view value, int count) {
     if (dx.m_bFailed || !dx.m_hLastControl)
         return;
     if (dx.m_bSaveAndValidate) {

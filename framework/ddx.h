@@ -7,6 +7,7 @@
 #include "framework/wnd.h"
 
 #include <string>
+#include <string_view>
 
 class CDialog;
 
@@ -32,12 +33,17 @@ class CDataExchange {
 
 // The control's text and a text member.
 void DDX_Text(CDataExchange& dx, int id, std::string& value);
+// The same for a secret (a password field's text).
+void DDX_Text(CDataExchange& dx, int id, SecretText& value);
 // The control's text as a decimal integer; reading a text that is not one
 // shows "Please enter an integer.".
 void DDX_Text(CDataExchange& dx, int id, int& value);
 // Writing: limits the last control to `count` characters. Reading: a longer
 // text shows "Please enter no more than %1 characters.".
-void DDV_MaxChars(CDataExchange& dx, const std::string& value, int count);
+void DDV_MaxChars(CDataExchange& dx, std::string_view value, int count);
+inline void DDV_MaxChars(CDataExchange& dx, const SecretText& value, int count) {
+    DDV_MaxChars(dx, value.View(), count);
+}
 // Reading: a value outside minimum..maximum shows "Please enter an integer
 // between %1 and %2.".
 void DDV_MinMaxInt(CDataExchange& dx, int value, int minimum, int maximum);

@@ -238,6 +238,11 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 BOOL CDialog::PreTranslateMessage(MSG* message) {
     if (!m_hWnd || !IsWindow(m_hWnd))
         return FALSE;
+    // The clipboard commands reach a control as sent messages; one taken
+    // from the queue was posted by another program and is dropped.
+    if ((message->message == WM_COPY || message->message == WM_CUT) &&
+        (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd)))
+        return TRUE;
     if (HandleSharedAccessKey(m_hWnd, *message))
         return TRUE;
     return IsDialogMessageW(m_hWnd, message);

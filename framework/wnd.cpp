@@ -13,13 +13,23 @@ std::string CWnd::GetWindowText() const {
     return std::string(buffer.data(), got > 0 ? got : 0);
 }
 
+SecretText CWnd::GetSecretText() const {
+    SecretText text;
+    int length = GetWindowTextLengthA(m_hWnd);
+    text.Str().resize(static_cast<size_t>(length > 0 ? length : 0) + 1);
+    int got = ::GetWindowTextA(m_hWnd, text.data(), length + 1);
+    text.Str().resize(static_cast<size_t>(got > 0 ? got : 0));
+    return text;
+}
+
 bool CWnd::TextFitsCodePage() const {
     if (GetACP() == CP_UTF8)
         return true; // every character has its bytes
     int length = GetWindowTextLengthW(m_hWnd);
     if (length <= 0)
         return true;
-    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    // Password fields pass here too: the copy is cleared before it goes.
+    std::vector<wchar_t, ClearingAllocator<wchar_t>> text(static_cast<size_t>(length) + 1);
     int got = GetWindowTextW(m_hWnd, text.data(), length + 1);
     if (got <= 0)
         return true;

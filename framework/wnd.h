@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include "secret_text.h"
+
 #include <string>
 
 class CWnd {
@@ -19,6 +21,9 @@ class CWnd {
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
 
     std::string GetWindowText() const;
+    // The window's text for a secret (a password field): read into memory
+    // that is cleared when the text goes.
+    SecretText GetSecretText() const;
     // False when the window's text holds a character that the active ANSI
     // code page cannot hold (GetWindowText would give a '?' or a look-alike
     // in its place).

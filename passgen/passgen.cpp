@@ -124,14 +124,6 @@ Wanted WantedOf(const PassgenSettings& settings) {
             settings.Symbols != 0};
 }
 
-// Overwrites a text that held a password in the making before it is dropped.
-void ClearText(std::string& text) {
-    volatile char* bytes = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i)
-        bytes[i] = 0;
-    text.clear();
-}
-
 } // namespace
 
 int CheckPassgenRules(const PassgenSettings& settings) {
@@ -176,21 +168,21 @@ int CheckPassgenRules(const PassgenSettings& settings) {
 //   - Length 1..4: only as many positions as fit are filled; forced positions
 //     that do not fit are simply not made.
 //   - A flag other than 0 or 1 counts as ticked.
-int GeneratePassword(const PassgenSettings& settings, RandomSource& source, std::string& password) {
+int GeneratePassword(const PassgenSettings& settings, RandomSource& source, SecretText& password) {
     if (int rule = CheckPassgenRules(settings); rule != 0)
         return rule;
     const Wanted wanted = WantedOf(settings);
 
-    std::string text;
+    SecretText text;
     if (settings.Length < 1) {
         password = std::move(text);
         return 0;
     }
     const auto length = static_cast<std::size_t>(settings.Length);
-    text.reserve(length);
+    text.Str().reserve(length);
 
     CaseMarks marks;
-    text.push_back(FirstCharacter(source, settings.StartsWith, wanted, marks));
+    text.Str().push_back(FirstCharacter(source, settings.StartsWith, wanted, marks));
 
     int forced = int{wanted.letters} + int{wanted.numbers} + int{wanted.symbols};
     if (wanted.letters && wanted.upper && wanted.lower)
@@ -205,14 +197,14 @@ int GeneratePassword(const PassgenSettings& settings, RandomSource& source, std:
         } else {
             c = PickFree(source, list);
         }
-        text.push_back(c);
+        text.Str().push_back(c);
     }
 
     if (wanted.upper && !wanted.lower) {
-        for (char& c : text)
+        for (char& c : text.Str())
             c = ToUpper(c);
     } else if (wanted.lower && !wanted.upper) {
-        for (char& c : text)
+        for (char& c : text.Str())
             c = ToLower(c);
     }
 
@@ -222,10 +214,8 @@ int GeneratePassword(const PassgenSettings& settings, RandomSource& source, std:
         std::swap(text[i], text[j]);
     }
 
-    if (source.Failed()) {
-        ClearText(text);
-        return kPassgenRandomFailedMessage;
-    }
+    if (source.Failed())
+        return kPassgenRandomFailedMessage; // the text clears itself
     password = std::move(text);
     return 0;
 }
@@ -235,5 +225,9 @@ int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::s
         return rule;
     crt::srand(seed);
     RunTimeRandomSource source;
-    return GeneratePassword(settings, source, password);
+    SecretText text;
+    const int result = GeneratePassword(settings, source, text);
+    if (result == 0)
+        password.assign(text.View());
+    return result;
 }

@@ -4,6 +4,8 @@
 // (crt::srand / crt::rand) where a seed must always give the same text.
 #pragma once
 
+#include "secret_text.h"
+
 #include <cstdint>
 #include <string>
 
@@ -34,9 +36,9 @@ int CheckPassgenRules(const PassgenSettings& settings);
 // rule, without drawing and without touching `password`; or 116 when the
 // source failed, without touching `password`. See passgen.cpp for the exact
 // order of draws and for how unusual settings are handled.
-int GeneratePassword(const PassgenSettings& settings, RandomSource& source, std::string& password);
+int GeneratePassword(const PassgenSettings& settings, RandomSource& source, SecretText& password);
 
 // The same with the run-time generator seeded with `seed` (after the rule
 // checks pass; a broken rule leaves the generator unseeded): a seed always
-// gives the same password.
+// gives the same password, so it is no secret and comes as a plain string.
 int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::string& password);

@@ -16,8 +16,8 @@ class CChangePasswordDlg : public CMappedDialog<CChangePasswordDlg> {
     // field (1003), at most 20 characters each. After DoModal's IDOK,
     // m_strNewPassword holds the new password without its trailing white
     // space.
-    std::string m_strConfirmPassword;
-    std::string m_strNewPassword;
+    SecretText m_strConfirmPassword;
+    SecretText m_strNewPassword;
 
     static std::span<const MessageMapEntry<CChangePasswordDlg>> MessageMap();
 

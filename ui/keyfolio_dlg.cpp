@@ -336,7 +336,7 @@ BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
         AfxMessageBox(IDS_NEED_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    std::string password = m_editPassword.GetWindowText();
+    const SecretText password = m_editPassword.GetSecretText();
 
     bool stored;
     if (m_bNewEntry)
@@ -482,7 +482,7 @@ void CKeyfolioDlg::ShowEntry(BOOL bClear) {
         m_strComments.clear();
     } else {
         SetDescriptionText(m_pCurrentEntry->Description());
-        m_editPassword.SetWindowText(m_pCurrentEntry->Password());
+        ::SetWindowTextA(m_editPassword.m_hWnd, m_pCurrentEntry->Password().c_str());
         m_strUserName = m_pCurrentEntry->UserName();
         m_strHint = m_pCurrentEntry->Hint();
         m_strURL = m_pCurrentEntry->Url();
@@ -501,7 +501,7 @@ void CKeyfolioDlg::OnLaunch() {
 void CKeyfolioDlg::OnGeneratePassword() {
     CPassgenDlg generator;
     if (generator.DoModal() == IDOK)
-        m_editPassword.SetWindowText(generator.m_strPassword);
+        ::SetWindowTextA(m_editPassword.m_hWnd, generator.m_strPassword.c_str());
     // Back in the field the generator fills, whichever way it closed; a
     // letter typed next goes there, not to a button's access key.
     if (m_editPassword.IsWindowEnabled())

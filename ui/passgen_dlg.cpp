@@ -5,7 +5,6 @@
 #include "framework/message_box.h"
 #include "passgen/passgen.h"
 #include "resource.h"
-#include "platform/tick_count.h"
 
 namespace {
 
@@ -66,8 +65,9 @@ void CPassgenDlg::OnGenerate() {
         return;
     const PassgenSettings settings{m_nLength,  m_nStartsWith, m_bUpper,  m_bLower,
                                    m_bLetters, m_bNumbers,    m_bSymbols};
-    std::string password;
-    int message = GeneratePassword(settings, Seed(), password);
+    SecretText password;
+    const std::unique_ptr<RandomSource> source = MakeRandomSource();
+    int message = GeneratePassword(settings, *source, password);
     if (message != 0) {
         AfxMessageBox(static_cast<UINT>(message), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -104,6 +104,6 @@ void CPassgenDlg::OnDestroy() {
     CDialog::OnDestroy();
 }
 
-std::uint32_t CPassgenDlg::Seed() const {
-    return TickCount();
+std::unique_ptr<RandomSource> CPassgenDlg::MakeRandomSource() const {
+    return std::make_unique<SystemRandomSource>();
 }

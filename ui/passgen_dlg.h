@@ -7,8 +7,10 @@
 #pragma once
 
 #include "framework/dialog.h"
+#include "passgen/random_source.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -24,7 +26,7 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
     CSpinButtonCtrl m_spinLength;
     BOOL m_bLetters = 0;
     BOOL m_bLower = 0;
-    std::string m_strPassword;
+    SecretText m_strPassword;
     BOOL m_bNumbers = 0;
     BOOL m_bSymbols = 0;
     BOOL m_bUpper = 0;
@@ -32,7 +34,8 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
     int m_nStartsWith = -1; // 0 Letter, 1 Number, 2 Symbol, -1 none selected
 
     // The Generate button: reads and validates the fields, generates a
-    // password (or shows the rule it breaks, message 111 or 110), shows it
+    // password from the system's random source (or shows the rule it breaks,
+    // message 111 or 110, or 116 when the source fails), shows it
     // and enables OK.
     void OnGenerate();
     // The Help button: help context 101.
@@ -49,6 +52,7 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
     // number at all) as 5.
     void OnDestroy() override;
 
-    // The generator's seed: the tick count at the moment of the call.
-    virtual std::uint32_t Seed() const;
+    // Where Generate draws its numbers from: the system's cryptographic
+    // random source.
+    virtual std::unique_ptr<RandomSource> MakeRandomSource() const;
 };

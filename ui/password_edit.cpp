@@ -10,6 +10,8 @@
 
 namespace {
 
+const UINT_PTR kForgetClipboardTimer = 1;
+
 // Registered clipboard formats that mark the clipboard's content as a secret:
 // clipboard monitors skip it, and it stays out of the clipboard history and
 // the cloud clipboard.
@@ -42,12 +44,13 @@ void CPasswordEdit::CopySelection() {
     if (!OpenClipboard(m_hWnd))
         return;
 
-    std::string text = GetWindowText();
+    const SecretText text = GetSecretText();
     DWORD start = 0, end = 0;
     SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    std::string selected;
+    SecretText selected;
     if (end > start && start < text.size())
-        selected = text.substr(start, end - start);
+        selected = SecretText(text.View().substr(start, end - start));
+    bool placed = false;
 
     if (!selected.empty()) {
         // Exactly the text and its terminator, in a block that starts zeroed.
@@ -63,7 +66,12 @@ void CPasswordEdit::CopySelection() {
                     PlaceDword(kExcludeFromMonitoring, 0);
                     PlaceDword(kCanIncludeInHistory, 0);
                     PlaceDword(kCanUploadToCloud, 0);
+                    placed = true;
                 } else {
+                    data = GlobalLock(block);
+                    if (data)
+                        SecureZero(data, selected.size() + 1);
+                    GlobalUnlock(block);
                     GlobalFree(block);
                 }
             } else {
@@ -73,6 +81,48 @@ void CPasswordEdit::CopySelection() {
     }
 
     CloseClipboard();
+
+    if (placed) {
+        m_bClipboardHeld = true;
+        m_nClipboardSequence = GetClipboardSequenceNumber();
+        KillTimer(m_hWnd, kForgetClipboardTimer);
+        if (int seconds = ClearAfterSeconds(); seconds > 0)
+            SetTimer(m_hWnd, kForgetClipboardTimer, static_cast<UINT>(seconds) * 1000u, nullptr);
+    }
+}
+
+void CPasswordEdit::ForgetClipboard() {
+    if (m_hWnd)
+        KillTimer(m_hWnd, kForgetClipboardTimer);
+    if (!m_bClipboardHeld)
+        return;
+    m_bClipboardHeld = false;
+    if (GetClipboardSequenceNumber() != m_nClipboardSequence)
+        return; // something else was copied since: the user's, not ours
+    if (OpenClipboard(m_hWnd)) {
+        if (GetClipboardSequenceNumber() == m_nClipboardSequence)
+            EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+int CPasswordEdit::ClearAfterSeconds() {
+    const int kDefault = 30;
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return kDefault;
+    // Only a plain number counts: a value that only starts with digits, or
+    // none at all, keeps the default rather than turning the clearing off.
+    const std::string text = app->GetProfileString("Clipboard", "ClearAfterSeconds", "");
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return kDefault;
+    const int seconds = std::stoi(text);
+    return seconds <= 3600 ? seconds : kDefault;
+}
+
+bool CPasswordEdit::FromOwnThread() {
+    return (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) == 0;
 }
 
 LRESULT CPasswordEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -84,8 +134,38 @@ LRESULT CPasswordEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
         return 0;
     case WM_COPY:
+    case WM_CUT:
+        // Ctrl+C and Ctrl+X reach the field as these, sent by the field
+        // itself; another thread or program gets nothing and changes nothing.
+        if (!FromOwnThread())
+            return 0;
         CopySelection();
+        if (message == WM_CUT)
+            SendMessage(WM_CLEAR);
         return 0;
+    case WM_CHAR:
+        // Ctrl+C and Ctrl+X: a masked edit control would let them pass
+        // without copying.
+        if (wParam == 0x03 || wParam == 0x18) {
+            CopySelection();
+            if (wParam == 0x18)
+                SendMessage(WM_CLEAR);
+            return 0;
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == kForgetClipboardTimer) {
+            ForgetClipboard();
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        // The program ends (or the window closes): a password it left on the
+        // clipboard goes, unless the user keeps it there (delay 0).
+        if (m_bClipboardHeld && ClearAfterSeconds() > 0)
+            ForgetClipboard();
+        m_bClipboardHeld = false;
+        break;
     case WM_COMMAND:
         if (lParam == 0 && LOWORD(wParam) >= ID_EDIT_UNDO_ITEM &&
             LOWORD(wParam) <= ID_EDIT_SELECT_ALL_ITEM) {

@@ -1,7 +1,12 @@
 // The main window's masked password field. A standard masked edit control
 // refuses to copy its text; this one copies the real selected characters to
-// the clipboard on WM_COPY and replaces the edit control's right-click menu
-// with the program's own (menu 130), whose Copy and Cut work in the field.
+// the clipboard on WM_COPY and WM_CUT (Ctrl+C, Ctrl+X) and replaces the edit
+// control's right-click menu with the program's own (menu 130), whose Copy
+// and Cut work in the field. Only its own thread gets it to copy: a WM_COPY
+// or WM_CUT sent by another thread or program is refused. A password it put
+// on the clipboard is taken off again after a delay (the setting [Clipboard]
+// ClearAfterSeconds, default 30, 0 never) and when the field goes with the
+// program, unless something else was put on the clipboard meanwhile.
 // Everything else keeps the standard edit control's behaviour.
 #pragma once
 
@@ -17,6 +22,14 @@ class CPasswordEdit : public CSubclassWnd {
     // clipboard as it was. Nothing is reported.
     void CopySelection();
 
+    // Empties the clipboard when it still holds exactly what CopySelection
+    // put there (nothing was copied since); otherwise leaves it alone.
+    void ForgetClipboard();
+
+    // The delay from the settings: [Clipboard] ClearAfterSeconds, a whole
+    // number 0..3600; a missing key or any other value reads as 30. 0: never.
+    static int ClearAfterSeconds();
+
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -31,4 +44,9 @@ class CPasswordEdit : public CSubclassWnd {
     void OnInitMenuPopup(HMENU menu) const;
     void OnMenuCommand(UINT id);
     bool HasSelection() const;
+    // False while handling a message that another thread or program sent.
+    static bool FromOwnThread();
+
+    bool m_bClipboardHeld = false;
+    DWORD m_nClipboardSequence = 0;
 };

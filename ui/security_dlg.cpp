@@ -71,7 +71,7 @@ void CSecurityDlg::OnChange() {
     if (change.DoModal() != IDOK)
         return;
 
-    const std::string verified = m_strPassword;
+    const SecretText verified = m_strPassword;
     m_pDatabase->SetPassword(change.m_strNewPassword.c_str(), false);
     if (!m_pDatabase->Save()) {
         // The file still holds what it held, under the verified password.

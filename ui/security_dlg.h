@@ -20,7 +20,7 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     CInfoDatabase* m_pDatabase = nullptr;
     // The text of the password field (at most 20 characters); after a check,
     // the password without its trailing white space.
-    std::string m_strPassword;
+    SecretText m_strPassword;
 
     // DoModal ends with IDOK once Login has accepted a password (it is then
     // set on the database, which holds what Load read under it), and with

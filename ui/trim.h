@@ -2,6 +2,8 @@
 // they are compared or stored.
 #pragma once
 
+#include "secret_text.h"
+
 #include <string>
 
 // The six bytes that the C library's isspace accepts in the "C" locale:
@@ -17,5 +19,15 @@ inline std::string TrimRight(std::string text) {
     while (end > 0 && IsTrailingSpace(text[end - 1]))
         --end;
     text.erase(end);
+    return text;
+}
+
+// The same for a secret; the removed bytes are cleared.
+inline SecretText TrimRight(SecretText text) {
+    std::size_t end = text.size();
+    while (end > 0 && IsTrailingSpace(text[end - 1]))
+        --end;
+    SecureZero(text.data() + end, text.size() - end);
+    text.Str().erase(end);
     return text;
 }

@@ -48,7 +48,7 @@ Entries Snapshot(CInfoDatabase& db) {
     Entries all;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
-        all[description] = {entry->Description(), entry->UserName(), entry->Password(),
+        all[description] = {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
                             entry->Hint(),        entry->Comments(), entry->Url()};
     }
     return all;

@@ -91,7 +91,7 @@ TEST_F(EntriesTest, AddStoresAllSixTexts) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Description(), "Mail");
     EXPECT_EQ(entry->UserName(), "bob");
-    EXPECT_EQ(entry->Password(), "pw");
+    EXPECT_EQ(std::string(entry->Password().View()), "pw");
     EXPECT_EQ(entry->Hint(), "hint");
     EXPECT_EQ(entry->Comments(), "line one\r\nline two");
     EXPECT_EQ(entry->Url(), "http://x");
@@ -173,7 +173,7 @@ TEST_F(EntriesTest, UpdateWithTheEntrysOwnTexts) {
                                reinterpret_cast<const char*>(entry->m_password.text), "h", "c",
                                "u"));
     EXPECT_EQ(entry->UserName(), "alice");
-    EXPECT_EQ(entry->Password(), "secret");
+    EXPECT_EQ(std::string(entry->Password().View()), "secret");
 }
 
 TEST_F(EntriesTest, DeleteIgnoresLetterCase) {

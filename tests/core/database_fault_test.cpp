@@ -61,7 +61,7 @@ Held HeldBy(CInfoDatabase& db) {
     Held held;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
-        held.entries[description] = {entry->Description(), entry->UserName(), entry->Password(),
+        held.entries[description] = {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
                                      entry->Hint(),        entry->Comments(), entry->Url()};
     }
     held.count = db.Count();

@@ -47,7 +47,7 @@ struct EntryTexts {
 };
 
 EntryTexts TextsOf(const CInfoEntry& entry) {
-    return {entry.Description(), entry.UserName(), entry.Password(),
+    return {entry.Description(), entry.UserName(), std::string(entry.Password().View()),
             entry.Hint(),        entry.Comments(), entry.Url()};
 }
 

@@ -49,7 +49,7 @@ std::map<std::string, std::string> Snapshot(CInfoDatabase& db) {
     std::map<std::string, std::string> all;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
-        all[description] = entry->UserName() + "|" + entry->Password() + "|" + entry->Comments();
+        all[description] = entry->UserName() + "|" + std::string(entry->Password().View()) + "|" + entry->Comments();
     }
     return all;
 }

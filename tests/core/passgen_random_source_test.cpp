@@ -49,11 +49,12 @@ class FailingSource : public RandomSource {
 // 1
 TEST(PassgenSource, SeededSourceGivesTheSeedsPassword) {
     for (std::uint32_t seed : {0u, 1u, 42u, 123456789u, 0xFFFFFFFFu}) {
-        std::string bySeed, bySource;
+        std::string bySeed;
+        SecretText bySource;
         ASSERT_EQ(GeneratePassword(kAllTypes, seed, bySeed), 0);
         CountingSource source(seed);
         ASSERT_EQ(GeneratePassword(kAllTypes, source, bySource), 0);
-        EXPECT_EQ(bySource, bySeed) << "seed " << seed;
+        EXPECT_EQ(bySource.View(), bySeed) << "seed " << seed;
         // 1 + 11 x 4 + (11 - 4) + 11
         EXPECT_EQ(source.draws, 63) << "seed " << seed;
     }
@@ -61,19 +62,19 @@ TEST(PassgenSource, SeededSourceGivesTheSeedsPassword) {
 
 TEST(PassgenSource, BrokenRuleDrawsNothing) {
     CountingSource source(1);
-    std::string text = "kept";
+    SecretText text("kept");
     EXPECT_EQ(GeneratePassword({8, 0, 0, 0, 1, 0, 0}, source, text), kPassgenNoCaseMessage);
     EXPECT_EQ(GeneratePassword({8, 0, 1, 1, 0, 0, 0}, source, text), kPassgenNoTypeMessage);
     EXPECT_EQ(source.draws, 0);
-    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(text.View(), "kept");
 }
 
 // 2
 TEST(PassgenSource, FailedSourceGivesNoPassword) {
     FailingSource source;
-    std::string text = "kept";
+    SecretText text("kept");
     EXPECT_EQ(GeneratePassword(kAllTypes, source, text), kPassgenRandomFailedMessage);
-    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(text.View(), "kept");
 }
 
 // 3
@@ -92,15 +93,15 @@ TEST(PassgenSource, SystemSourceDrawsFifteenBitValues) {
 
 TEST(PassgenSource, SystemSourcePasswordsMadeTogetherDiffer) {
     SystemRandomSource first, second;
-    std::string a, b;
+    SecretText a, b;
     ASSERT_EQ(GeneratePassword(kAllTypes, first, a), 0);
     ASSERT_EQ(GeneratePassword(kAllTypes, second, b), 0);
-    EXPECT_NE(a, b);
+    EXPECT_NE(a.View(), b.View());
     SystemRandomSource same;
-    std::string c, d;
+    SecretText c, d;
     ASSERT_EQ(GeneratePassword(kAllTypes, same, c), 0);
     ASSERT_EQ(GeneratePassword(kAllTypes, same, d), 0);
-    EXPECT_NE(c, d);
+    EXPECT_NE(c.View(), d.View());
 }
 
 TEST(PassgenSource, SystemSourceReachesEveryCandidateOfAPosition) {
@@ -115,7 +116,7 @@ TEST(PassgenSource, SystemSourceReachesEveryCandidateOfAPosition) {
         SystemRandomSource source;
         std::set<char> firsts, others;
         for (int i = 0; i < 3000; ++i) {
-            std::string text;
+            SecretText text;
             ASSERT_EQ(GeneratePassword({8, row.startsWith, 1, 1, 1, 1, 1}, source, text), 0);
             firsts.insert(text[0]);
             others.insert(text[5]);

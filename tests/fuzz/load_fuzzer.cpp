@@ -64,7 +64,7 @@ Held HeldEntries(CInfoDatabase& db, const char* password) {
         Check(entry->Description().c_str() == description,
               "a listed description finds another entry", password);
         held.push_back({description,
-                        {entry->Description(), entry->UserName(), entry->Password(), entry->Hint(),
+                        {entry->Description(), entry->UserName(), std::string(entry->Password().View()), entry->Hint(),
                          entry->Comments(), entry->Url()}});
     }
     return held;

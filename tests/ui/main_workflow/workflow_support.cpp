@@ -121,7 +121,7 @@ std::vector<Entry> EntriesOf(CInfoDatabase& database) {
             continue;
         }
         entries.push_back(
-            {e->Description(), {e->UserName(), e->Password(), e->Hint(), e->Url(), e->Comments()}});
+            {e->Description(), {e->UserName(), std::string(e->Password().View()), e->Hint(), e->Url(), e->Comments()}});
     }
     return entries;
 }

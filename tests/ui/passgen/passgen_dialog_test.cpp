@@ -13,9 +13,11 @@
 //     nothing generated.
 //  6. Generate refused by the rules: 111 before 110; 110 only when letters
 //     are due; nothing generated, OK stays disabled.
-//  7. A generated password is the core's password for the tick count read at
-//     that moment; a second Generate replaces the first; OK is enabled from
-//     the first on.
+//  7. A generated password is the core's password for the values that the
+//     system's cryptographic source gave (the dialog's source is that one,
+//     never the clock); two Generates give different passwords; a second
+//     Generate replaces the first; OK is enabled from the first on. A source
+//     that fails shows message 116 and changes nothing.
 //  8. No Start With button selected: Generate still gives exactly Length
 //     characters, also over an earlier password, and up to 50.
 //  9. OK refused while the length is out of range after a Generate.
@@ -27,7 +29,6 @@
 #include "support/keyboard_mouse.h"
 
 #include "framework/app.h"
-#include "platform/tick_count.h"
 
 #include <gtest/gtest.h>
 
@@ -256,25 +257,54 @@ TEST_F(PassgenDialog, RuleMessageKeepsAnEarlierPassword) {
     EXPECT_TRUE(ui_test::Enabled(dlg, IDOK));
 }
 
-TEST_F(PassgenDialog, PasswordIsTheCorePasswordForTheTickCount) {
+TEST_F(PassgenDialog, PasswordIsTheCorePasswordForTheSystemSourcesValues) {
     HWND dlg = Open();
     ui_test::Type(dlg, IDC_PASSGEN_LENGTH, "20");
     const Rules rules{2, true, false, true, true, true};
     SetRules(dlg, rules);
-    const std::uint32_t before = TickCount();
     ui_test::Click(dlg, IDC_GENERATE);
-    const std::uint32_t after = TickCount();
 
-    ASSERT_EQ(dialog.usedSeeds.size(), 1u);
-    const std::uint32_t seed = dialog.usedSeeds[0];
-    EXPECT_LE(seed - before, after - before) << "seed " << seed << " not read during the click";
+    ASSERT_EQ(dialog.systemSources, 1);
+    EXPECT_TRUE(dialog.usedSeeds.empty());
     const std::string shown = ui_test::Text(dlg, IDC_PASSGEN_RESULT);
-    EXPECT_EQ(shown, CorePassword(20, rules, 2, seed));
+    ScriptedSource replay(dialog.systemDraws);
+    SecretText expected;
+    ASSERT_EQ(GeneratePassword({20, 2, 1, 0, 1, 1, 1}, replay, expected), 0);
+    EXPECT_EQ(shown, expected.View());
     EXPECT_EQ(dialog.m_strPassword, shown);
     // The other fields are rewritten from what was read; the length as decimal.
     EXPECT_EQ(ui_test::Text(dlg, IDC_PASSGEN_LENGTH), "20");
     EXPECT_TRUE(ui_test::Checked(dlg, IDC_PASSGEN_SYMBOL));
     EXPECT_TRUE(boxes.Calls().empty());
+
+    // Generate at once again: another password.
+    ui_test::Click(dlg, IDC_GENERATE);
+    EXPECT_EQ(dialog.systemSources, 2);
+    EXPECT_NE(ui_test::Text(dlg, IDC_PASSGEN_RESULT), shown);
+}
+
+TEST_F(PassgenDialog, TheDialogsOwnSourceIsTheSystems) {
+    struct Probe : CPassgenDlg {
+        bool System() const {
+            auto source = MakeRandomSource();
+            return dynamic_cast<SystemRandomSource*>(source.get()) != nullptr;
+        }
+    };
+    EXPECT_TRUE(Probe().System());
+}
+
+TEST_F(PassgenDialog, FailingSourceShowsItsMessageAndChangesNothing) {
+    HWND dlg = Open();
+    dialog.chosenSeeds = {7};
+    ui_test::Click(dlg, IDC_GENERATE);
+    const std::string first = ui_test::Text(dlg, IDC_PASSGEN_RESULT);
+    dialog.failing = true;
+    ui_test::Click(dlg, IDC_GENERATE);
+    ASSERT_EQ(boxes.Ids(), std::vector<UINT>{IDS_RANDOM_FAILED});
+    EXPECT_EQ(boxes.Calls()[0].text,
+              "Windows could not supply random numbers, so no password was generated.");
+    EXPECT_EQ(ui_test::Text(dlg, IDC_PASSGEN_RESULT), first);
+    EXPECT_EQ(dialog.m_strPassword, first);
 }
 
 TEST_F(PassgenDialog, SecondGenerateReplacesTheFirst) {

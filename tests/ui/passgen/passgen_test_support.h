@@ -1,9 +1,11 @@
-// Shared pieces of the generator dialog's tests: the dialog with its seed
-// observable (and, where a test needs it, chosen), and small helpers that set
-// the rules as a user would.
+// Shared pieces of the generator dialog's tests: the dialog with its random
+// source observable (and, where a test needs it, replaced by the seeded
+// run-time generator), and small helpers that set the rules as a user would.
 #pragma once
 
+#include "database/crt_random.h"
 #include "passgen/passgen.h"
+#include "passgen/random_source.h"
 #include "resource.h"
 #include "ui/passgen_dlg.h"
 #include "support/ui_test_support.h"
@@ -12,30 +14,78 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace passgen_test {
 
-// The generator dialog, recording every seed it uses. Seeds queued in
-// `chosenSeeds` are used in order; with none left the dialog's own seed (the
-// tick count) is used. Also records what the length field shows once the
+// Hands on the values of another source and keeps a copy of each.
+class RecordingSource : public RandomSource {
+  public:
+    RecordingSource(std::unique_ptr<RandomSource> source, std::vector<int>& draws)
+        : m_source(std::move(source)), m_draws(draws) {}
+    int Draw() override {
+        int value = m_source->Draw();
+        m_draws.push_back(value);
+        return value;
+    }
+    bool Failed() const override { return m_source->Failed(); }
+
+  private:
+    std::unique_ptr<RandomSource> m_source;
+    std::vector<int>& m_draws;
+};
+
+// Gives back the values it was handed, in order.
+class ScriptedSource : public RandomSource {
+  public:
+    explicit ScriptedSource(std::vector<int> values) : m_values(std::move(values)) {}
+    int Draw() override { return m_next < m_values.size() ? m_values[m_next++] : 0; }
+
+  private:
+    std::vector<int> m_values;
+    std::size_t m_next = 0;
+};
+
+// A source that fails at once.
+class FailingSource : public RandomSource {
+  public:
+    int Draw() override { return 0; }
+    bool Failed() const override { return true; }
+};
+
+// The generator dialog, recording the source of every Generate. Seeds queued
+// in `chosenSeeds` are used in order, each through the run-time generator
+// seeded with it; with none left the dialog's own source (the system's) is
+// used and its values are recorded in `systemDraws`. `failing` makes the
+// next source fail. Also records what the length field shows once the
 // dialog's own WM_DESTROY handling has run.
 class RecordingPassgenDlg : public CPassgenDlg {
   public:
     mutable std::deque<std::uint32_t> chosenSeeds;
     mutable std::vector<std::uint32_t> usedSeeds;
+    mutable int systemSources = 0;
+    mutable std::vector<int> systemDraws;
+    mutable bool failing = false;
     std::string lengthShownAtClose;
 
   protected:
-    std::uint32_t Seed() const override {
-        std::uint32_t seed = CPassgenDlg::Seed();
-        if (!chosenSeeds.empty()) {
-            seed = chosenSeeds.front();
-            chosenSeeds.pop_front();
+    std::unique_ptr<RandomSource> MakeRandomSource() const override {
+        if (failing) {
+            failing = false;
+            return std::make_unique<FailingSource>();
         }
-        usedSeeds.push_back(seed);
-        return seed;
+        if (!chosenSeeds.empty()) {
+            std::uint32_t seed = chosenSeeds.front();
+            chosenSeeds.pop_front();
+            usedSeeds.push_back(seed);
+            crt::srand(seed);
+            return std::make_unique<RunTimeRandomSource>();
+        }
+        ++systemSources;
+        systemDraws.clear();
+        return std::make_unique<RecordingSource>(CPassgenDlg::MakeRandomSource(), systemDraws);
     }
     void OnDestroy() override {
         CPassgenDlg::OnDestroy();

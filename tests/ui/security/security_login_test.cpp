@@ -186,7 +186,7 @@ TEST_F(SecurityLogin, RefusedAttemptThenRightOne) {
         const CInfoEntry* entry = m_folder.Database().FindEntry(e.description.c_str());
         ASSERT_NE(entry, nullptr) << e.description;
         EXPECT_EQ(entry->UserName(), e.userName);
-        EXPECT_EQ(entry->Password(), e.password);
+        EXPECT_EQ(std::string(entry->Password().View()), e.password);
         EXPECT_EQ(entry->Comments(), e.comments);
     }
 }

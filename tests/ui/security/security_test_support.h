@@ -100,7 +100,7 @@ class DatabaseFolder {
         for (const Entry& e : expected) {
             Entry found;
             if (const CInfoEntry* entry = reader.FindEntry(e.description.c_str()))
-                found = {entry->Description(), entry->UserName(), entry->Password(),
+                found = {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
                          entry->Hint(),        entry->Comments(), entry->Url()};
             reading.entries.push_back(found);
         }

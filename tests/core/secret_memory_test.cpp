@@ -1,0 +1,185 @@
+// Secrets are cleared before their memory goes.
+// 1. SecretText: every block it gives back is all zero at that moment (when
+//    it grows, is assigned, is moved from, dies, and when an exception
+//    leaves the function that held it); its own bytes (short texts live
+//    inside the object) are cleared when it dies or is moved from.
+// 2. The database clears the master password and the file key when it dies,
+//    an entry's password when the entry is deleted, when all entries go (a
+//    Load, RemoveAllEntries) and when the database dies; a new master
+//    password or entry password leaves none of the old one's bytes behind.
+#include "database/info_database.h"
+#include "secret_text.h"
+#include "secure_zero.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every region SecureZero cleared, and whether it was all zero right after.
+struct Cleared {
+    const unsigned char* begin;
+    std::size_t size;
+    bool allZero;
+};
+std::vector<Cleared> g_cleared;
+
+void Observe(const void* memory, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(memory);
+    g_cleared.push_back(
+        {bytes, size, std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; })});
+}
+
+class SecretMemory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_cleared.clear();
+        SetSecureZeroObserver(&Observe);
+    }
+    void TearDown() override { SetSecureZeroObserver(nullptr); }
+
+    // Whether [memory, memory + size) was cleared as a whole by one call.
+    static bool WasCleared(const void* memory, std::size_t size) {
+        const auto* begin = static_cast<const unsigned char*>(memory);
+        return std::any_of(g_cleared.begin(), g_cleared.end(), [&](const Cleared& c) {
+            return c.allZero && c.begin <= begin && begin + size <= c.begin + c.size;
+        });
+    }
+    static bool AllClearedWereZero() {
+        return std::all_of(g_cleared.begin(), g_cleared.end(),
+                           [](const Cleared& c) { return c.allZero; });
+    }
+};
+
+const std::string kLong(200, 'S'); // long enough for a block of its own
+
+// 1
+TEST_F(SecretMemory, SecretTextClearsWhatItGivesBack) {
+    struct Row {
+        const char* name;
+        void (*act)(std::vector<const void*>& blocks);
+    };
+    const Row rows[] = {
+        {"dies",
+         [](std::vector<const void*>& blocks) {
+             SecretText text(kLong);
+             blocks.push_back(text.data());
+         }},
+        {"grows",
+         [](std::vector<const void*>& blocks) {
+             SecretText text(kLong);
+             blocks.push_back(text.data());
+             text.Str().append(kLong); // a bigger block; the first goes
+             blocks.push_back(text.data());
+         }},
+        {"assigned another",
+         [](std::vector<const void*>& blocks) {
+             SecretText text(kLong);
+             blocks.push_back(text.data());
+             text = SecretText("short");
+         }},
+        {"moved from",
+         [](std::vector<const void*>& blocks) {
+             SecretText from(kLong);
+             blocks.push_back(from.data());
+             SecretText to(std::move(from));
+             EXPECT_TRUE(from.empty());
+         }},
+        {"left by an exception",
+         [](std::vector<const void*>& blocks) {
+             try {
+                 SecretText text(kLong);
+                 blocks.push_back(text.data());
+                 throw std::runtime_error("error path");
+             } catch (const std::runtime_error&) {
+             }
+         }},
+        {"wiped",
+         [](std::vector<const void*>& blocks) {
+             SecretText text(kLong);
+             blocks.push_back(text.data());
+             text.Wipe();
+             EXPECT_TRUE(text.empty());
+         }},
+    };
+    for (const Row& row : rows) {
+        g_cleared.clear();
+        std::vector<const void*> blocks;
+        row.act(blocks);
+        for (const void* block : blocks)
+            EXPECT_TRUE(WasCleared(block, kLong.size())) << row.name;
+        EXPECT_TRUE(AllClearedWereZero()) << row.name;
+    }
+}
+
+TEST_F(SecretMemory, ShortSecretTextClearsItsOwnBytes) {
+    alignas(SecretText) unsigned char storage[sizeof(SecretText)];
+    auto* text = new (storage) SecretText("pin1");
+    text->~SecretText();
+    EXPECT_EQ(std::search(storage, storage + sizeof storage, "pin1", "pin1" + 4),
+              storage + sizeof storage)
+        << "the text is still inside the object";
+
+    auto* from = new (storage) SecretText("pin2");
+    SecretText to(std::move(*from));
+    EXPECT_EQ(to, "pin2");
+    EXPECT_EQ(std::search(storage, storage + sizeof storage, "pin2", "pin2" + 4),
+              storage + sizeof storage)
+        << "the moved-from object still holds the text";
+    from->~SecretText();
+}
+
+// 2
+TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
+    struct Row {
+        const char* name;
+        // Acts on the database; returns whether it dies in the act.
+        void (*act)(std::unique_ptr<CInfoDatabase>& db);
+    };
+    const Row rows[] = {
+        {"the entry deleted", [](std::unique_ptr<CInfoDatabase>& db) { db->DeleteEntry("Bank"); }},
+        {"all entries removed", [](std::unique_ptr<CInfoDatabase>& db) { db->RemoveAllEntries(); }},
+        {"the database dies", [](std::unique_ptr<CInfoDatabase>& db) { db.reset(); }},
+    };
+    for (const Row& row : rows) {
+        auto db = std::make_unique<CInfoDatabase>();
+        db->SetPassword("Master key 1", false);
+        ASSERT_TRUE(db->AddEntry("Bank", "alice", "s3cret-password", "", "", ""));
+        const void* password = &db->FindEntry("Bank")->m_password;
+        const void* master = &db->MasterPassword();
+        const void* fileKey = &db->FileKey();
+        g_cleared.clear();
+        row.act(db);
+        EXPECT_TRUE(WasCleared(password, sizeof(CountedString))) << row.name << ": password";
+        if (!db) {
+            EXPECT_TRUE(WasCleared(master, sizeof(CountedString))) << row.name << ": master";
+            EXPECT_TRUE(WasCleared(fileKey, sizeof(CountedString))) << row.name << ": file key";
+        }
+        EXPECT_TRUE(AllClearedWereZero()) << row.name;
+    }
+}
+
+TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
+    CInfoDatabase db;
+    db.SetPassword("a much longer master password", false);
+    db.SetPassword("short", false);
+    const CountedString& master = db.MasterPassword();
+    EXPECT_EQ(master.View(), "short");
+    EXPECT_TRUE(std::all_of(master.text + master.length, master.text + sizeof master.text,
+                            [](unsigned char b) { return b == 0; }));
+
+    ASSERT_TRUE(db.AddEntry("Bank", "alice", "a much longer entry password", "", "", ""));
+    ASSERT_TRUE(db.UpdateEntry("Bank", "Bank", "alice", "pw", "", "", ""));
+    const CountedString& password = db.FindEntry("Bank")->m_password;
+    EXPECT_EQ(password.View(), "pw");
+    EXPECT_TRUE(std::all_of(password.text + password.length, password.text + sizeof password.text,
+                            [](unsigned char b) { return b == 0; }));
+}
+
+} // namespace
