@@ -54,6 +54,7 @@ class EchoOff {
         for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
             ::sigaction(kRestoringSignals[i], &action, &m_previous[i]);
         }
+        // Type-ahead, which was shown, is dropped with the change.
         struct termios quiet = g_savedModes;
         quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
         m_active = ::tcsetattr(terminal, TCSAFLUSH, &quiet) == 0;
@@ -62,7 +63,7 @@ class EchoOff {
         if (g_terminal < 0) {
             return;
         }
-        ::tcsetattr(m_terminal, TCSAFLUSH, &g_savedModes);
+        ::tcsetattr(m_terminal, TCSANOW, &g_savedModes);
         for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
             ::sigaction(kRestoringSignals[i], &m_previous[i], nullptr);
         }
@@ -109,18 +110,21 @@ Console::ReadResult AskOnTerminal(std::string_view prompt, bool secret, std::str
     if (terminal < 0) {
         return Console::ReadResult::NoTerminal;
     }
-    WriteAll(terminal, prompt);
     Console::ReadResult result;
     if (secret) {
+        // Echo goes off before the prompt shows, so that nothing typed in
+        // answer to it is ever shown.
         EchoOff quiet(terminal);
         if (!quiet.Active()) {
             // Never read a secret that would be shown as it is typed.
             ::close(terminal);
             return Console::ReadResult::Failed;
         }
+        WriteAll(terminal, prompt);
         result = ReadLine(terminal, line);
         WriteAll(terminal, "\n");
     } else {
+        WriteAll(terminal, prompt);
         result = ReadLine(terminal, line);
     }
     if (!line.empty() && line.back() == '\r') {

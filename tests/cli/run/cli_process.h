@@ -16,7 +16,7 @@ namespace cli_test {
 struct TerminalStep {
     std::string prompt;
     std::string answer;
-    std::function<void()> action;
+    std::function<void()> action = nullptr;
 };
 
 struct CliResult {
