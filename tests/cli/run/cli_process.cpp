@@ -65,6 +65,9 @@ bool Drain(int fd, std::string& into) {
     ::dup2(in.read, STDIN_FILENO);
     ::dup2(out.write, STDOUT_FILENO);
     ::dup2(err.write, STDERR_FILENO);
+    if (!run.workingFolder.empty() && ::chdir(run.workingFolder.c_str()) != 0) {
+        ::_exit(125);
+    }
     for (const std::string& setting : run.environment) {
         ::putenv(const_cast<char*>(setting.c_str()));
     }

@@ -33,6 +33,7 @@ struct CliRun {
     bool withTerminal = false;            // a terminal of its own
     std::vector<TerminalStep> terminal;   // the answers typed there
     std::vector<std::string> environment; // "NAME=value" set for the tool
+    std::string workingFolder;            // empty: the tests' own
 };
 
 // Runs the tool (path built in) and waits for it; fails the test when it
