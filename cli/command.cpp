@@ -17,6 +17,9 @@ void CommandRun::Print(std::string_view line) {
 }
 
 bool CommandRun::ToCodePage(std::string_view utf8, std::string_view what, std::string& text) {
+    // A code page never needs more bytes than UTF-8: the text (perhaps a
+    // password) is never moved while it grows.
+    text.reserve(text.size() + utf8.size());
     switch (Utf8ToCodePage(utf8, text)) {
     case CodePageConversion::Ok:
         return true;

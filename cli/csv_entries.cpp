@@ -42,6 +42,7 @@ std::string LinePrefix(std::size_t line) {
 std::optional<std::string> ConvertField(std::string_view utf8, std::string_view label,
                                         std::string& text) {
     WipeText(text);
+    text.reserve(utf8.size()); // never moved while it grows
     switch (Utf8ToCodePage(utf8, text)) {
     case CodePageConversion::Ok:
         return std::nullopt;

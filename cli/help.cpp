@@ -56,7 +56,10 @@ std::string ToolHelp() {
 }
 
 std::string CommandHelp(const CommandInfo& command) {
-    std::string help = "Usage: keyfolio-cli [--file PATH] [--password-stdin] ";
+    std::string help = "Usage: keyfolio-cli ";
+    if (UsesDatabase(command)) {
+        help += "[--file PATH] [--password-stdin] ";
+    }
     help += command.usage;
     help += "\n\n";
     help += command.details;
