@@ -15,7 +15,9 @@
 //    unless --skip-bad-rows, which imports the other rows.
 // 4. --on-duplicate skip, replace and rename, against the database and
 //    within the file.
-// 5. Malformed files (an unclosed quote, a wrong number of fields, bytes
+// 5. The header's names in any order and case, unknown columns ignored,
+//    a byte-order mark and CR LF line ends; a missing column is empty.
+// 6. Malformed files (an unclosed quote, a wrong number of fields, bytes
 //    that are not UTF-8, no Title column, no file) are refused with their
 //    line number, before the master password is asked, and nothing changes.
 #include "cli_test_support.h"
@@ -214,6 +216,19 @@ TEST(CliCsv, Duplicates) {
 }
 
 // 5
+TEST(CliCsv, HeaderInAnyOrderAndCase) {
+    RunImportRows({
+        {"names in another order and case, an unknown column, BOM, CR LF",
+         "\xEF\xBB\xBFnotes,Extra,PASSWORD,title,uRl\r\n"
+         "\"c1\r\nHint: h1\",ignored,pw1,One,http://one\r\n",
+         {},
+         0,
+         {},
+         {{"Bank", "old", "old", "", "", ""}, {"One", "", "pw1", "h1", "c1", "http://one"}}},
+    });
+}
+
+// 6
 TEST(CliCsv, MalformedFilesChangeNothing) {
     RunImportRows({
         {"unclosed quote",
