@@ -2,19 +2,21 @@
 # Checks a built keyfolio.exe: a Windows GUI program of the expected machine
 # type that needs nothing but DLLs every Windows has (the C++ run-time is
 # linked in), so the one file runs on a clean Windows.
-# Usage: check-executable.sh OBJDUMP EXE EXPECTED-FORMAT
+# Usage: check-executable.sh OBJDUMP EXE EXPECTED-FORMAT [SUBSYSTEM]
+# SUBSYSTEM is "Windows GUI" (the default) or "Windows CUI" (a console program).
 set -eu
 objdump=$1
 exe=$2
 format=$3
+subsystem=${4:-Windows GUI}
 headers=$("$objdump" -p "$exe")
 status=0
 echo "$headers" | grep -q "file format $format\$" || {
     echo "FAIL: $exe is not $format"
     status=1
 }
-echo "$headers" | grep -q "Subsystem.*(Windows GUI)" || {
-    echo "FAIL: $exe is not a Windows GUI program"
+echo "$headers" | grep -q "Subsystem.*($subsystem)" || {
+    echo "FAIL: $exe is not a $subsystem program"
     status=1
 }
 for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
@@ -26,5 +28,5 @@ for dll in $(echo "$headers" | sed -n 's/.*DLL Name: //p'); do
         ;;
     esac
 done
-[ $status -eq 0 ] && echo "1 passed, 0 failed: $exe is a self-contained $format GUI program"
+[ $status -eq 0 ] && echo "1 passed, 0 failed: $exe is a self-contained $format $subsystem program"
 exit $status

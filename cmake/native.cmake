@@ -23,6 +23,32 @@ target_compile_definitions(core_tests PRIVATE
     KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
 add_test(NAME core_tests COMMAND core_tests)
 
+# The command-line companion, sanitised like the core; its unit tests run
+# in-process, its command tests run the executable itself.
+add_library(keyfolio_cli STATIC ${CLI_SOURCES})
+target_compile_options(keyfolio_cli PRIVATE ${SANITIZE})
+target_link_libraries(keyfolio_cli PUBLIC keyfolio_core)
+
+add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
+target_compile_options(keyfolio-cli PRIVATE ${SANITIZE})
+target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli)
+
+file(GLOB CLI_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/unit/*.cpp)
+add_executable(cli_unit_tests ${CLI_UNIT_TEST_SOURCES})
+target_compile_options(cli_unit_tests PRIVATE ${SANITIZE})
+target_link_libraries(cli_unit_tests PRIVATE keyfolio_cli GTest::gtest GTest::gtest_main Threads::Threads)
+add_test(NAME cli_unit_tests COMMAND cli_unit_tests)
+
+file(GLOB CLI_RUN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/run/*.cpp)
+add_executable(cli_run_tests ${CLI_RUN_TEST_SOURCES})
+target_compile_options(cli_run_tests PRIVATE ${SANITIZE})
+target_link_libraries(cli_run_tests PRIVATE keyfolio_cli GTest::gtest GTest::gtest_main Threads::Threads)
+target_compile_definitions(cli_run_tests PRIVATE
+    KEYFOLIO_CLI="$<TARGET_FILE:keyfolio-cli>"
+    KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+add_dependencies(cli_run_tests keyfolio-cli)
+add_test(NAME cli_run_tests COMMAND cli_run_tests)
+
 find_package(benchmark QUIET)
 if(benchmark_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/bench)
     file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

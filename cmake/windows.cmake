@@ -110,3 +110,40 @@ if(TARGET keyfolio)
              COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check-executable.sh ${KEYFOLIO_OBJDUMP}
                      $<TARGET_FILE:keyfolio> ${KEYFOLIO_PE_FORMAT})
 endif()
+
+# The command-line companion: the console program keyfolio-cli.exe beside
+# keyfolio.exe, with the same static run-time.
+add_library(keyfolio_cli STATIC ${CLI_SOURCES})
+target_link_libraries(keyfolio_cli PUBLIC keyfolio_core shell32)
+add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
+target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KEYFOLIO_CLI_PE_FORMAT pei-x86-64)
+else()
+    set(KEYFOLIO_CLI_PE_FORMAT pei-i386)
+endif()
+string(REGEX REPLACE "g\\+\\+(-posix)?$" "objdump" KEYFOLIO_CLI_OBJDUMP ${CMAKE_CXX_COMPILER})
+add_test(NAME keyfolio_cli_executable
+         COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check-executable.sh ${KEYFOLIO_CLI_OBJDUMP}
+                 $<TARGET_FILE:keyfolio-cli> ${KEYFOLIO_CLI_PE_FORMAT} "Windows CUI")
+
+# Its portable unit tests, and those that hold it against the system itself.
+file(GLOB CLI_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/cli/unit/*.cpp ${CMAKE_SOURCE_DIR}/tests/cli/windows/*.cpp)
+add_executable(cli_unit_tests ${CLI_UNIT_TEST_SOURCES})
+target_include_directories(cli_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/cli/unit)
+target_link_libraries(cli_unit_tests PRIVATE keyfolio_cli gtest gtest_main)
+add_test(NAME cli_unit_tests COMMAND cli_unit_tests)
+set_tests_properties(cli_unit_tests PROPERTIES SKIP_RETURN_CODE 77)
+
+# The tool itself under Wine on a database file the core wrote. It reads the
+# generator's rules from the prefix's keyfolio.ini, which the window tests
+# rewrite: it takes its turn with them.
+add_executable(cli_smoke_database ${CMAKE_SOURCE_DIR}/tests/cli/smoke/make_database.cpp)
+target_link_libraries(cli_smoke_database PRIVATE keyfolio_core)
+add_test(NAME cli_smoke
+         COMMAND sh ${CMAKE_SOURCE_DIR}/tests/cli/smoke/cli_smoke.sh
+                 ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+                 $<TARGET_FILE:keyfolio-cli> $<TARGET_FILE:cli_smoke_database>
+                 ${CMAKE_BINARY_DIR}/cli-smoke)
+set_tests_properties(cli_smoke PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK keyfolio_ini)

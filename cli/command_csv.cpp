@@ -1,0 +1,178 @@
+// export and import: the whole database as a CSV file and back.
+#include "cli/command.h"
+#include "cli/csv_entries.h"
+#include "cli/exit_codes.h"
+#include "cli/session.h"
+#include "cli/system_text.h"
+
+#include "database/file_layer.h"
+#include "database/safe_file_write.h"
+
+#include <span>
+
+namespace {
+
+// The --csv path in the system's form. Returns 0 or the exit code.
+int CsvPath(CommandRun& run, std::string& path) {
+    const std::optional<std::string> given = run.arguments.Value("--csv");
+    if (!given || given->empty()) {
+        run.Error("give the CSV file with --csv FILE");
+        return kExitUsage;
+    }
+    if (!SystemPath(*given, path)) {
+        run.Error("the CSV path cannot be written in the system's code page: " + *given);
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+std::span<const unsigned char> BytesOf(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+bool ParsePolicy(const std::string& text, DuplicatePolicy& policy) {
+    if (text == "skip") {
+        policy = DuplicatePolicy::Skip;
+    } else if (text == "replace") {
+        policy = DuplicatePolicy::Replace;
+    } else if (text == "rename") {
+        policy = DuplicatePolicy::Rename;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunExport(CommandRun& run) {
+    std::string csvPath;
+    if (const int code = CsvPath(run, csvPath)) {
+        return code;
+    }
+    const std::string shownPath = *run.arguments.Value("--csv");
+    const bool force = run.arguments.Has("--force");
+    std::vector<unsigned char> existing;
+    if (!force && SystemFileLayer().ReadAll(csvPath, existing) != FileLayer::ReadStatus::NotFound) {
+        WipeBytes(existing);
+        run.Error(shownPath + " exists already; give --force to replace it");
+        return kExitUsage;
+    }
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    DatabaseFile file(path);
+    SecretSource secrets(run);
+    if (const int code = OpenDatabase(run, secrets, file, false)) {
+        return code;
+    }
+    SecretText csv;
+    std::string error;
+    if (!ExportEntriesCsv(file.Database(), csv.Text(), error)) {
+        run.Error(error);
+        return kExitUnreadable;
+    }
+    const std::span<const unsigned char> bytes = BytesOf(csv.Text());
+    if (force) {
+        if (!ReplaceFileContent(SystemFileLayer(), csvPath, bytes)) {
+            run.Error(shownPath + " could not be written");
+            return kExitSaveFailed;
+        }
+    } else {
+        switch (WriteNewFile(SystemFileLayer(), csvPath, bytes)) {
+        case FileLayer::CreateStatus::Ok:
+            break;
+        case FileLayer::CreateStatus::Exists:
+            run.Error(shownPath + " exists already; give --force to replace it");
+            return kExitUsage;
+        case FileLayer::CreateStatus::Failed:
+            run.Error(shownPath + " could not be written");
+            return kExitSaveFailed;
+        }
+    }
+    run.Error("warning: " + shownPath +
+              " holds every password in the clear; keep it safe and delete it when done");
+    run.Print("Exported " + std::to_string(file.Database().EntryCount()) + " entries to " +
+              shownPath + ".");
+    return kExitOk;
+}
+
+int RunImport(CommandRun& run) {
+    DuplicatePolicy policy = DuplicatePolicy::Refuse;
+    if (const auto text = run.arguments.Value("--on-duplicate")) {
+        if (!ParsePolicy(*text, policy)) {
+            run.Error("--on-duplicate takes skip, replace or rename, not '" + *text + "'");
+            return kExitUsage;
+        }
+    }
+    std::string csvPath;
+    if (const int code = CsvPath(run, csvPath)) {
+        return code;
+    }
+    const std::string shownPath = *run.arguments.Value("--csv");
+    std::vector<unsigned char> bytes;
+    struct WipeFile {
+        std::vector<unsigned char>& bytes;
+        ~WipeFile() { WipeBytes(bytes); }
+    } wipeFile{bytes};
+    if (SystemFileLayer().ReadAll(csvPath, bytes) != FileLayer::ReadStatus::Ok) {
+        run.Error("cannot read " + shownPath);
+        return kExitUnreadable;
+    }
+    const std::string_view csv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    // A malformed file is refused before anything is asked.
+    {
+        CInfoDatabase scratch;
+        ImportReport ignored;
+        CsvError error;
+        if (!ImportEntriesCsv(csv, policy, scratch, ignored, error)) {
+            run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
+                      "; nothing imported");
+            return kExitUnreadable;
+        }
+    }
+
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    DatabaseFile file(path);
+    SecretSource secrets(run);
+    if (const int code = OpenDatabase(run, secrets, file, true)) {
+        return code;
+    }
+    ImportReport report;
+    CsvError error;
+    if (!ImportEntriesCsv(csv, policy, file.Database(), report, error)) {
+        run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
+                  "; nothing imported");
+        return kExitUnreadable;
+    }
+    for (const std::string& notice : report.notices) {
+        run.Print(shownPath + " " + notice);
+    }
+    for (const std::string& refusal : report.refusals) {
+        run.Error(shownPath + " " + refusal);
+    }
+    if (!report.refusals.empty() && !run.arguments.Has("--skip-bad-rows")) {
+        run.Error("nothing imported: " + std::to_string(report.refusals.size()) +
+                  " row(s) refused (give --skip-bad-rows to import the others)");
+        return kExitNotFound;
+    }
+    const int changed = report.added + report.replaced + report.renamed;
+    if (changed > 0) {
+        if (const int code = SaveDatabase(run, file)) {
+            return code;
+        }
+    }
+    std::string summary = "Imported " + std::to_string(report.added + report.renamed) +
+                          " new entries, replaced " + std::to_string(report.replaced) +
+                          ", skipped " + std::to_string(report.skipped) + " duplicates";
+    if (!report.refusals.empty()) {
+        summary += ", left out " + std::to_string(report.refusals.size()) + " refused rows";
+    }
+    run.Print(summary + ".");
+    return kExitOk;
+}

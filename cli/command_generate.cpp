@@ -1,0 +1,42 @@
+// generate: passwords from the generator, printed one a line; no database.
+#include "cli/command.h"
+#include "cli/exit_codes.h"
+#include "cli/passgen_options.h"
+#include "cli/secret.h"
+#include "cli/system_text.h"
+
+#include "passgen/random_source.h"
+
+namespace {
+
+constexpr int kMaxCount = 1000;
+
+} // namespace
+
+int RunGenerate(CommandRun& run) {
+    int count = 1;
+    if (const auto text = run.arguments.Value("--count")) {
+        if (!ParseCount(*text, kMaxCount, count) || count < 1) {
+            run.Error("--count must be a whole number from 1 to " + std::to_string(kMaxCount) +
+                      ", not '" + *text + "'");
+            return kExitUsage;
+        }
+    }
+    PassgenSettings settings{};
+    if (const auto problem = MakePassgenSettings(run.arguments, settings)) {
+        run.Error(*problem);
+        return kExitUsage;
+    }
+    SystemRandomSource source;
+    for (int i = 0; i < count; ++i) {
+        SecretText password;
+        const int result = GeneratePassword(settings, source, password.Text());
+        if (result != 0) {
+            run.Error(PassgenMessage(result));
+            return kExitUsage;
+        }
+        AppendWiping(password.Text(), OutputLineEnd());
+        run.Io().Out(password.Text());
+    }
+    return kExitOk;
+}

@@ -1,0 +1,34 @@
+// passwd: a new master password for the database file.
+#include "cli/command.h"
+#include "cli/exit_codes.h"
+#include "cli/session.h"
+
+int RunPasswd(CommandRun& run) {
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    DatabaseFile file(path);
+    SecretSource secrets(run);
+    if (const int code = OpenDatabase(run, secrets, file, false)) {
+        return code;
+    }
+    if (!file.Existed()) {
+        run.Error("there is no database at " + run.databasePath + " to change");
+        return kExitNotFound;
+    }
+    SecretText typed;
+    if (const int code =
+            secrets.Read("New master password: ", "the new master password", true, typed)) {
+        return code;
+    }
+    SecretText password;
+    if (const int code = PrepareMasterPassword(run, typed, password)) {
+        return code;
+    }
+    if (const int code = ReportSaveResult(run, file.ChangeMasterPassword(password.Text()))) {
+        return code;
+    }
+    run.Print("The master password of " + run.databasePath + " is changed.");
+    return kExitOk;
+}

@@ -1,0 +1,62 @@
+// rm: deletes one entry, after asking on the terminal (or with --yes).
+#include "cli/command.h"
+#include "cli/exit_codes.h"
+#include "cli/session.h"
+
+#include "database/info_entry.h"
+
+namespace {
+
+bool IsYes(const std::string& answer) {
+    return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" || answer == "YES";
+}
+
+} // namespace
+
+int RunRemove(CommandRun& run) {
+    std::string description;
+    if (const int code = DescriptionOperand(run, description)) {
+        return code;
+    }
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    DatabaseFile file(path);
+    SecretSource secrets(run);
+    if (const int code = OpenDatabase(run, secrets, file, false)) {
+        return code;
+    }
+    CInfoDatabase& database = file.Database();
+    const CInfoEntry* entry = database.FindEntry(description.c_str());
+    if (entry == nullptr) {
+        run.Error("no entry '" + run.arguments.operands[0] + "'");
+        return kExitNotFound;
+    }
+    const std::string stored = entry->Description();
+    const std::string shown = CommandRun::ToUtf8(stored);
+    if (!run.arguments.Has("--yes")) {
+        std::string answer;
+        switch (run.Io().AskTerminal("Delete entry '" + shown + "'? [y/N] ", false, answer)) {
+        case Console::ReadResult::Ok:
+            break;
+        case Console::ReadResult::NoTerminal:
+            run.Error(
+                "no terminal to confirm the deletion on; give --yes to delete without asking");
+            return kExitUsage;
+        default:
+            answer.clear();
+            break;
+        }
+        if (!IsYes(answer)) {
+            run.Print("Kept '" + shown + "'.");
+            return kExitOk;
+        }
+    }
+    database.DeleteEntry(stored.c_str());
+    if (const int code = SaveDatabase(run, file)) {
+        return code;
+    }
+    run.Print("Deleted '" + shown + "'.");
+    return kExitOk;
+}

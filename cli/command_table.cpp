@@ -1,0 +1,146 @@
+// The commands, their options and their help.
+#include "cli/command.h"
+#include "cli/help.h"
+#include "cli/passgen_options.h"
+
+#include <vector>
+
+namespace {
+
+// Options every command that opens the database takes.
+#define KEYFOLIO_COMMON_OPTIONS                                                                    \
+    {"--file", true}, {"--password-stdin", false}, {                                               \
+        "--help", false                                                                            \
+    }
+
+constexpr OptionSpec kListOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--long", false}};
+constexpr OptionSpec kShowOptions[] = {
+    KEYFOLIO_COMMON_OPTIONS, {"--field", true}, {"--show-password", false}};
+constexpr OptionSpec kRemoveOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--yes", false}};
+constexpr OptionSpec kPasswdOptions[] = {KEYFOLIO_COMMON_OPTIONS};
+constexpr OptionSpec kExportOptions[] = {
+    KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--force", false}};
+constexpr OptionSpec kImportOptions[] = {
+    KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--on-duplicate", true}, {"--skip-bad-rows", false}};
+
+// The options of add and edit, and of generate: their own and the
+// generator's.
+std::vector<OptionSpec> WithPassgenOptions(std::initializer_list<OptionSpec> own) {
+    std::vector<OptionSpec> all(own);
+    for (const OptionSpec& option : PassgenOptions()) {
+        all.push_back(option);
+    }
+    return all;
+}
+
+const std::vector<OptionSpec> kEntryOptions = WithPassgenOptions({
+    KEYFOLIO_COMMON_OPTIONS,
+    {"--user", true},
+    {"--url", true},
+    {"--hint", true},
+    {"--comments", true},
+    {"--new-description", true},
+    {"--set-password", false},
+    {"--generate", false},
+});
+const std::vector<OptionSpec> kGenerateOptions = WithPassgenOptions({
+    {"--help", false},
+    {"--count", true},
+});
+
+#undef KEYFOLIO_COMMON_OPTIONS
+
+constexpr char kGeneratorHelp[] =
+    "Generator rules (without them, the ones the generator window stored in the settings\n"
+    "file's Passgen section, else length 8, starting with a letter, letters and numbers,\n"
+    "upper and lower case):\n"
+    "  --length N              5 to 50 characters\n"
+    "  --starts-with KIND      letter, number or symbol\n"
+    "  --letters --numbers --symbols\n"
+    "                          the kinds after the first character; giving any of them\n"
+    "                          replaces the stored set by the ones given\n"
+    "  --upper | --lower | --mixed\n"
+    "                          the case of the letters\n";
+
+const std::vector<CommandInfo>& Table() {
+    static const std::vector<CommandInfo> table = {
+        {"list", "the entries' descriptions, one a line", "list [--long]",
+         "Prints every description, sorted as the window's list sorts them.\n"
+         "  --long                  add the user name and the URL, separated by tabs\n",
+         kListOptions, 0, RunList},
+        {"show", "one entry's fields", "show DESCRIPTION [--field NAME | --show-password]",
+         "Prints the entry's six fields; the password is masked unless --show-password is\n"
+         "given.\n"
+         "  --field NAME            print only that field's text (description, user,\n"
+         "                          password, hint, url, comments), for scripts\n"
+         "  --show-password         show the password in the listing\n",
+         kShowOptions, 1, RunShow},
+        {"add", "a new entry",
+         "add DESCRIPTION [--user TEXT] [--url TEXT] [--hint TEXT] [--comments TEXT]\n"
+         "                 [--generate [RULES]]",
+         "Adds an entry. Its password is asked twice on the terminal (or is the line after\n"
+         "the master password with --password-stdin), or made by the generator with\n"
+         "--generate (not printed: see it with show --field password).\n",
+         kEntryOptions, 1, RunAdd},
+        {"edit", "changes an entry",
+         "edit DESCRIPTION [--new-description TEXT] [--user TEXT] [--url TEXT] [--hint TEXT]\n"
+         "                 [--comments TEXT] [--set-password | --generate [RULES]]",
+         "Changes the fields given; the others keep their texts. The password changes only\n"
+         "with --set-password (asked twice on the terminal, or the line after the master\n"
+         "password with --password-stdin) or --generate.\n",
+         kEntryOptions, 1, RunEdit},
+        {"rm", "deletes an entry", "rm DESCRIPTION [--yes]",
+         "Deletes the entry after asking on the terminal.\n"
+         "  --yes                   delete without asking\n",
+         kRemoveOptions, 1, RunRemove},
+        {"generate", "passwords from the generator (no database needed)",
+         "generate [RULES] [--count N]",
+         "Prints new passwords, one a line, made with the system's random source.\n"
+         "  --count N               how many (1 to 1000; default 1)\n",
+         kGenerateOptions, 0, RunGenerate},
+        {"passwd", "changes the master password", "passwd",
+         "Asks the current master password, then the new one twice (with --password-stdin:\n"
+         "the current one on the first line, the new one on the second). At most 20\n"
+         "characters; trailing white space is dropped.\n",
+         kPasswdOptions, 0, RunPasswd},
+        {"export", "every entry to a CSV file", "export --csv FILE [--force]",
+         "Writes every entry to FILE as CSV (UTF-8, CR LF, columns Group, Title, Username,\n"
+         "Password, URL, Notes; Notes holds the comments and a last line \"Hint: ...\").\n"
+         "The file holds every password in the clear.\n"
+         "  --force                 replace FILE when it exists\n",
+         kExportOptions, 0, RunExport},
+        {"import", "entries from a CSV file",
+         "import --csv FILE [--on-duplicate skip|replace|rename] [--skip-bad-rows]",
+         "Adds the rows of a CSV file with the columns of export (or those of other\n"
+         "password keepers: Group, Title, Username, Password, URL, Notes, in any order and\n"
+         "case; other columns are ignored). A Group's first component (the root group) is\n"
+         "dropped, the rest goes before the title: \"Passwords/Work\" + \"Mail\" gives\n"
+         "\"Work/Mail\". Refused rows are reported with their line; then nothing is saved.\n"
+         "  --on-duplicate skip     leave out rows whose description exists\n"
+         "  --on-duplicate replace  let them replace the entry\n"
+         "  --on-duplicate rename   add them as \"Title (2)\", \"Title (3)\", ...\n"
+         "  --skip-bad-rows         import the acceptable rows when others are refused\n",
+         kImportOptions, 0, RunImport},
+    };
+    return table;
+}
+
+} // namespace
+
+std::span<const CommandInfo> Commands() {
+    return Table();
+}
+
+const CommandInfo* FindCommand(std::string_view name) {
+    for (const CommandInfo& command : Table()) {
+        if (name == command.name) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+// The generator rules' help, shared by add, edit and generate.
+const char* GeneratorRulesHelp() {
+    return kGeneratorHelp;
+}

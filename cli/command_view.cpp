@@ -1,0 +1,131 @@
+// The commands that only read: list and show.
+#include "cli/command.h"
+#include "cli/entry_fields.h"
+#include "cli/entry_list.h"
+#include "cli/exit_codes.h"
+#include "cli/session.h"
+#include "cli/system_text.h"
+
+#include "database/info_entry.h"
+
+namespace {
+
+constexpr char kMask[] = "********";
+
+// `text` with its CR LF line ends written as the output's line end.
+std::string WithOutputLineEnds(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() + 1);
+    std::size_t from = 0;
+    for (std::size_t pos = text.find("\r\n"); pos != std::string_view::npos;
+         pos = text.find("\r\n", from)) {
+        result.append(text.substr(from, pos - from));
+        result += OutputLineEnd();
+        from = pos + 2;
+    }
+    result.append(text.substr(from));
+    return result;
+}
+
+} // namespace
+
+int RunList(CommandRun& run) {
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    DatabaseFile file(path);
+    SecretSource secrets(run);
+    if (const int code = OpenDatabase(run, secrets, file, false)) {
+        return code;
+    }
+    const bool details = run.arguments.Has("--long");
+    for (const std::string& description : SortedDescriptions(file.Database())) {
+        std::string line = CommandRun::ToUtf8(description);
+        if (details) {
+            const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
+            line += '\t';
+            line += CommandRun::ToUtf8(entry != nullptr ? entry->UserName() : "");
+            line += '\t';
+            line += CommandRun::ToUtf8(entry != nullptr ? entry->Url() : "");
+        }
+        run.Print(line);
+    }
+    return kExitOk;
+}
+
+int RunShow(CommandRun& run) {
+    const std::optional<std::string> fieldName = run.arguments.Value("--field");
+    const EntryFieldInfo* field = nullptr;
+    if (fieldName) {
+        field = FindEntryField(*fieldName);
+        if (field == nullptr) {
+            run.Error("unknown field '" + *fieldName +
+                      "' (fields: description, user, password, hint, url, comments)");
+            return kExitUsage;
+        }
+        if (run.arguments.Has("--show-password")) {
+            run.Error("--show-password goes with the whole entry, not with --field");
+            return kExitUsage;
+        }
+    }
+    std::string description;
+    if (const int code = DescriptionOperand(run, description)) {
+        return code;
+    }
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    DatabaseFile file(path);
+    SecretSource secrets(run);
+    if (const int code = OpenDatabase(run, secrets, file, false)) {
+        return code;
+    }
+    const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
+    if (entry == nullptr) {
+        run.Error("no entry '" + run.arguments.operands[0] + "'");
+        return kExitNotFound;
+    }
+    EntryTexts texts;
+    CopyEntryTexts(*entry, texts);
+
+    if (field != nullptr) {
+        const SecretText utf8{CommandRun::ToUtf8(texts.Text(field->field))};
+        SecretText output{WithOutputLineEnds(utf8.Text())};
+        AppendWiping(output.Text(), OutputLineEnd());
+        run.Io().Out(output.Text());
+        return kExitOk;
+    }
+    const bool showPassword = run.arguments.Has("--show-password");
+    const char* const labels[] = {"Description: ", "User name:   ", "Password:    ",
+                                  "Hint:        ", "URL:         ", "Comments:    "};
+    std::string output;
+    WipeOnExit wipe(output);
+    for (const EntryFieldInfo& info : EntryFields()) {
+        std::string value;
+        WipeOnExit wipeValue(value);
+        if (info.field == EntryField::Password && !showPassword) {
+            value = texts.password.Text().empty() ? "" : kMask;
+        } else {
+            value = CommandRun::ToUtf8(texts.Text(info.field));
+        }
+        // Lines after the first line up under it.
+        std::string indented;
+        WipeOnExit wipeIndented(indented);
+        const std::string continuation = std::string(OutputLineEnd()) + "             ";
+        std::size_t from = 0;
+        for (std::size_t pos = value.find("\r\n"); pos != std::string::npos;
+             pos = value.find("\r\n", from)) {
+            AppendWiping(indented, std::string_view(value).substr(from, pos - from));
+            AppendWiping(indented, continuation);
+            from = pos + 2;
+        }
+        AppendWiping(indented, std::string_view(value).substr(from));
+        AppendWiping(output, labels[static_cast<std::size_t>(info.field)]);
+        AppendWiping(output, indented);
+        AppendWiping(output, OutputLineEnd());
+    }
+    run.Io().Out(output);
+    return kExitOk;
+}

@@ -1,0 +1,49 @@
+// The database's entries as CSV in the layout other password keepers read
+// and write: columns Group, Title, Username, Password, URL, Notes (the
+// comments, and the hint on a last line "Hint: ..."), UTF-8.
+#pragma once
+
+#include "cli/csv.h"
+
+#include "database/info_database.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Appends the CSV of every entry of `database` to `csv` (empty Group, rows
+// in the order of the window's list, CR LF line ends). False, with `error`
+// naming the entry, when a text cannot be read in the code page.
+bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::string& error);
+
+enum class DuplicatePolicy {
+    Refuse,  // a row whose description is held already is refused
+    Skip,    // ... is left out
+    Replace, // ... replaces the entry held
+    Rename,  // ... is added as "Title (2)", "Title (3)", ...
+};
+
+struct ImportReport {
+    std::vector<std::string> refusals; // "line N: why", one per refused row
+    std::vector<std::string> notices;  // "line N: what was done", skips and renames
+    int added = 0;
+    int replaced = 0;
+    int skipped = 0;
+    int renamed = 0;
+};
+
+// Adds the rows of the CSV text `csv` to `database` (in memory only). The
+// header names the columns, without regard to case or order; Title is
+// needed, unknown columns are ignored. A non-empty Group becomes a prefix
+// "Group/" of the title without its first component (the exporting
+// keeper's root group). A row is refused when it has no title, a text the
+// code page cannot hold, a text longer than its field takes, or (with
+// Refuse) a description held already (also by an earlier row). False,
+// with `error` and nothing added, when the text is not acceptable CSV or
+// has no Title column.
+bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabase& database,
+                      ImportReport& report, CsvError& error);
+
+// The description a row gets: its Group without the first component, a
+// slash, and its Title; the Title alone when nothing of the Group is left.
+std::string DescriptionFromGroupAndTitle(std::string_view group, std::string_view title);

@@ -1,0 +1,121 @@
+#include "cli/entry_fields.h"
+
+#include "database/info_entry.h"
+
+namespace {
+
+constexpr std::array<EntryFieldInfo, 6> kFields = {{
+    {EntryField::Description, "description", "description", 100, false},
+    {EntryField::UserName, "user", "user name", 100, false},
+    {EntryField::Password, "password", "password", 100, false},
+    {EntryField::Hint, "hint", "hint", 100, false},
+    {EntryField::Url, "url", "URL", 200, false},
+    {EntryField::Comments, "comments", "comments", 200, true},
+}};
+
+bool IsTrailingSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+const std::array<EntryFieldInfo, 6>& EntryFields() {
+    return kFields;
+}
+
+const EntryFieldInfo* FindEntryField(std::string_view name) {
+    for (const EntryFieldInfo& info : kFields) {
+        if (name == info.name) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+const EntryFieldInfo& InfoOf(EntryField field) {
+    return kFields[static_cast<std::size_t>(field)];
+}
+
+std::string& EntryTexts::Text(EntryField field) {
+    switch (field) {
+    case EntryField::Description:
+        return description.Text();
+    case EntryField::UserName:
+        return userName.Text();
+    case EntryField::Password:
+        return password.Text();
+    case EntryField::Hint:
+        return hint.Text();
+    case EntryField::Url:
+        return url.Text();
+    case EntryField::Comments:
+        break;
+    }
+    return comments.Text();
+}
+
+const std::string& EntryTexts::Text(EntryField field) const {
+    return const_cast<EntryTexts*>(this)->Text(field);
+}
+
+void CopyEntryTexts(const CInfoEntry& entry, EntryTexts& texts) {
+    const auto copy = [](const CountedString& from, SecretText& to) {
+        WipeText(to.Text());
+        to.Text().assign(from.View());
+    };
+    copy(entry.m_description, texts.description);
+    copy(entry.m_userName, texts.userName);
+    copy(entry.m_password, texts.password);
+    copy(entry.m_hint, texts.hint);
+    copy(entry.m_url, texts.url);
+    copy(entry.m_comments, texts.comments);
+}
+
+std::string WithCrLfLineEnds(std::string_view text) {
+    std::string result;
+    result.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            result += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (text[i] == '\n') {
+            result += "\r\n";
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
+std::optional<std::string> PrepareEntryTexts(EntryTexts& texts) {
+    std::string& description = texts.description.Text();
+    while (!description.empty() && IsTrailingSpace(description.back())) {
+        description.pop_back();
+    }
+    std::string& comments = texts.comments.Text();
+    std::string normalized = WithCrLfLineEnds(comments);
+    WipeText(comments);
+    comments.swap(normalized);
+
+    if (description.empty()) {
+        return std::string("the description is empty");
+    }
+    for (const EntryFieldInfo& info : kFields) {
+        const std::string& text = texts.Text(info.field);
+        if (text.find('\0') != std::string::npos) {
+            return "the " + std::string(info.label) + " holds a zero character";
+        }
+        if (!info.multiLine && text.find_first_of("\r\n") != std::string::npos) {
+            return "the " + std::string(info.label) + " holds a line break (only the comments " +
+                   "have more than one line)";
+        }
+        if (text.size() > info.maxLength) {
+            return "the " + std::string(info.label) + " is longer than " +
+                   std::to_string(info.maxLength) + " characters (it has " +
+                   std::to_string(text.size()) + ")";
+        }
+    }
+    return std::nullopt;
+}

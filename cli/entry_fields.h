@@ -1,0 +1,60 @@
+// The six texts of an entry as the tool handles them (in the database's code
+// page), the window's limits on each, and the checks every text passes
+// before it is stored.
+#pragma once
+
+#include "cli/secret.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class EntryField { Description, UserName, Password, Hint, Url, Comments };
+
+struct EntryFieldInfo {
+    EntryField field;
+    const char* name;      // for --field and messages of scripts: "user"
+    const char* label;     // for people: "user name"
+    std::size_t maxLength; // characters of the code page, as the window allows
+    bool multiLine;        // only the comments hold line breaks
+};
+
+// The six fields in the order the tool shows them.
+const std::array<EntryFieldInfo, 6>& EntryFields();
+
+// The field called `name` ("description", "user", "password", "hint",
+// "url", "comments"), or null.
+const EntryFieldInfo* FindEntryField(std::string_view name);
+
+const EntryFieldInfo& InfoOf(EntryField field);
+
+// An entry's six texts. Every one is overwritten when it dies.
+struct EntryTexts {
+    SecretText description;
+    SecretText userName;
+    SecretText password;
+    SecretText hint;
+    SecretText url;
+    SecretText comments;
+
+    std::string& Text(EntryField field);
+    const std::string& Text(EntryField field) const;
+};
+
+class CInfoEntry;
+
+// Copies the six texts of `entry`.
+void CopyEntryTexts(const CInfoEntry& entry, EntryTexts& texts);
+
+// `text` with every line end (CR LF, a lone LF, a lone CR) written as CR LF,
+// the way the window's multi-line comments field stores them.
+std::string WithCrLfLineEnds(std::string_view text);
+
+// Readies `texts` for the database the way the window does: the description
+// loses its trailing white space, the comments' line ends become CR LF. Then
+// checks them: the description is not empty, no text is longer than its
+// field takes, only the comments hold line breaks, no text holds a zero
+// byte. Returns the first problem as a message naming the field, or nothing.
+std::optional<std::string> PrepareEntryTexts(EntryTexts& texts);

@@ -1,0 +1,78 @@
+#include "cli/help.h"
+
+#include "cli/settings.h"
+
+namespace {
+
+constexpr char kCommonHelp[] =
+    "Options of every command that opens the database:\n"
+    "  --file PATH             the database file (default: keyfolioinfo.dat in the\n"
+    "                          current folder, like the window); a file that does not\n"
+    "                          exist yet is an empty database\n"
+    "  --password-stdin        read the master password from the first line of standard\n"
+    "                          input instead of the terminal; the next line is the\n"
+    "                          entry's password (add, edit --set-password) or the new\n"
+    "                          master password (passwd)\n"
+    "  --help                  this command's help\n";
+
+constexpr char kExitCodes[] =
+    "Exit codes:\n"
+    "  0  success\n"
+    "  1  usage error or a refused value (a field too long, ...)\n"
+    "  2  wrong master password\n"
+    "  3  a file could not be read or is damaged (database or CSV)\n"
+    "  4  no such entry, a duplicate description, or refused import rows\n"
+    "  5  not saved: the save failed, or the file changed meanwhile\n";
+
+bool UsesDatabase(const CommandInfo& command) {
+    return std::string_view(command.name) != "generate";
+}
+
+bool TakesGeneratorRules(const CommandInfo& command) {
+    const std::string_view name = command.name;
+    return name == "add" || name == "edit" || name == "generate";
+}
+
+} // namespace
+
+std::string ToolHelp() {
+    std::string help = "Usage: keyfolio-cli [--file PATH] [--password-stdin] COMMAND ...\n"
+                       "       keyfolio-cli help COMMAND | COMMAND --help | --version\n\n"
+                       "The command-line companion of Keyfolio.\n\n"
+                       "Commands:\n";
+    for (const CommandInfo& command : Commands()) {
+        std::string name = command.name;
+        name.resize(10, ' ');
+        help += "  " + name + command.summary + "\n";
+    }
+    help += "\n";
+    help += kCommonHelp;
+    help += "\nThe master password is asked on the terminal without echo (or read with\n"
+            "--password-stdin), never taken from an argument or the environment; it is at\n"
+            "most 20 characters and loses its trailing white space.\n\n";
+    help += "Settings (the generator's rules): " + SettingsFileDescription() + ".\n\n";
+    help += kExitCodes;
+    return help;
+}
+
+std::string CommandHelp(const CommandInfo& command) {
+    std::string help = "Usage: keyfolio-cli ";
+    if (UsesDatabase(command)) {
+        help += "[--file PATH] [--password-stdin] ";
+    }
+    help += command.usage;
+    help += "\n\n";
+    help += command.details;
+    if (TakesGeneratorRules(command)) {
+        help += "\n";
+        help += GeneratorRulesHelp();
+        help += "Settings: " + SettingsFileDescription() + ".\n";
+    }
+    if (UsesDatabase(command)) {
+        help += "\n";
+        help += kCommonHelp;
+    }
+    help += "\n";
+    help += kExitCodes;
+    return help;
+}

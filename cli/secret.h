@@ -1,0 +1,61 @@
+// Overwriting texts that held a secret (a master password, an entry's
+// password, a whole CSV file of them) before their memory is given back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Overwrites every byte `text` owns (its whole capacity, not only its
+// length) with zeros, then empties it. The capacity is kept.
+void WipeText(std::string& text);
+
+// Overwrites every byte of `bytes` (its whole capacity) with zeros, then
+// empties it.
+void WipeBytes(std::vector<unsigned char>& bytes);
+
+// A text that holds a secret: overwritten when it dies. Copying is not
+// offered, so no unnoticed copy can outlive its use.
+class SecretText {
+  public:
+    SecretText() = default;
+    explicit SecretText(std::string text) : m_text(std::move(text)) {}
+    ~SecretText() { WipeText(m_text); }
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+    SecretText(SecretText&& other) noexcept : m_text(std::move(other.m_text)) {
+        WipeText(other.m_text);
+    }
+    SecretText& operator=(SecretText&& other) noexcept {
+        if (this != &other) {
+            WipeText(m_text);
+            m_text = std::move(other.m_text);
+            WipeText(other.m_text);
+        }
+        return *this;
+    }
+
+    // The text itself, for the calls that need it; do not keep copies.
+    std::string& Text() { return m_text; }
+    const std::string& Text() const { return m_text; }
+    const char* CStr() const { return m_text.c_str(); }
+
+  private:
+    std::string m_text;
+};
+
+// While it lives, nothing; when it dies, the text it watches is wiped.
+class WipeOnExit {
+  public:
+    explicit WipeOnExit(std::string& text) : m_text(text) {}
+    ~WipeOnExit() { WipeText(m_text); }
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+
+  private:
+    std::string& m_text;
+};
+
+// Appends `piece` to `target` like append, but when `target` must grow, the
+// bytes it held are overwritten before their old memory is given back.
+void AppendWiping(std::string& target, std::string_view piece);

@@ -1,0 +1,61 @@
+// The steps most commands share: the secrets asked for (on the terminal or
+// as lines of standard input), opening the database under the master
+// password and saving it, each reporting its own errors.
+#pragma once
+
+#include "cli/command.h"
+#include "cli/database_file.h"
+#include "cli/secret.h"
+
+#include <string_view>
+
+// The longest master password, in characters after its trailing white space
+// is gone, as the window allows.
+inline constexpr std::size_t kMaxMasterPasswordLength = 20;
+
+// Where the secrets come from. With --password-stdin every secret is one
+// line of standard input, in the order the command asks for them (first
+// the master password); otherwise each is typed on the terminal, unseen.
+class SecretSource {
+  public:
+    explicit SecretSource(CommandRun& run);
+
+    // Reads one secret (UTF-8) into `secret`. On the terminal `prompt` is
+    // shown, and with `confirm` the secret is asked a second time and must
+    // be the same. `what` names it in errors ("the master password").
+    // Returns 0 or the exit code after the error has been written.
+    int Read(std::string_view prompt, std::string_view what, bool confirm, SecretText& secret);
+
+    bool FromStandardInput() const { return m_fromStdin; }
+
+  private:
+    CommandRun& m_run;
+    bool m_fromStdin;
+};
+
+// Makes the typed master password `typed` (UTF-8) the one the database is
+// opened with: in the code page, without trailing white space, at most
+// kMaxMasterPasswordLength characters. Returns 0 or the exit code after the
+// error has been written.
+int PrepareMasterPassword(CommandRun& run, const SecretText& typed, SecretText& password);
+
+// The database path of the command line in the system's form, into `file`'s
+// constructor argument. Returns 0 or the exit code after the error.
+int SystemDatabasePath(CommandRun& run, std::string& path);
+
+// The command's one operand, a description, in the code page and without
+// its trailing white space, as the window takes it. Returns 0 or the exit
+// code after the error has been written.
+int DescriptionOperand(CommandRun& run, std::string& description);
+
+// Asks the master password and opens `file` with it. When `willCreate` and
+// the file does not exist yet, a password typed on the terminal is asked a
+// second time, since it becomes the new file's. Returns 0 or the exit code
+// after the error has been written.
+int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, bool willCreate);
+
+// Saves `file`. Returns 0 or the exit code after the error has been written.
+int SaveDatabase(CommandRun& run, DatabaseFile& file);
+
+// The error for a save that did not happen.
+int ReportSaveResult(CommandRun& run, DatabaseFile::SaveResult result);

@@ -1,0 +1,15 @@
+// The program's settings file, read the way the window reads it.
+#pragma once
+
+#include <string>
+
+// The integer of `key` in `section` of the settings file, or `defaultValue`
+// when the file, the section or the key is missing. On Windows
+// GetPrivateProfileIntA on "keyfolio.ini" (in the Windows folder, as the
+// program keeps it); natively $XDG_CONFIG_HOME/keyfolio/keyfolio.ini
+// (~/.config/keyfolio/keyfolio.ini when that is not set), read by the same
+// rules.
+int ReadSettingsInt(const char* section, const char* key, int defaultValue);
+
+// Where the settings file is looked for, for messages and help.
+std::string SettingsFileDescription();

@@ -1,0 +1,43 @@
+#include "cli/system_text.h"
+
+#include "cli/code_page.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    if (wide == nullptr) {
+        // No UTF-16 form to be had: the run-time's, in the ANSI code page.
+        for (int i = 1; i < argc; ++i) {
+            std::string utf8;
+            CodePageToUtf8(argv[i], utf8);
+            arguments.push_back(utf8);
+        }
+        return arguments;
+    }
+    for (int i = 1; i < count; ++i) {
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string utf8(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+        if (length > 0) {
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, utf8.data(), length, nullptr, nullptr);
+            utf8.pop_back(); // the terminating zero
+        }
+        arguments.push_back(utf8);
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+bool SystemPath(const std::string& path, std::string& systemPath) {
+    systemPath.clear();
+    return Utf8ToCodePage(path, systemPath) == CodePageConversion::Ok;
+}
+
+const char* OutputLineEnd() {
+    return "\r\n";
+}

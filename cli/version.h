@@ -1,0 +1,4 @@
+// The version the tool reports: the program's own.
+#pragma once
+
+inline constexpr char kKeyfolioVersion[] = "1.2.0";

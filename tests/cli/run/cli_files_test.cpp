@@ -1,0 +1,115 @@
+// The database file as the tool finds it.
+// 1. No file yet: list shows nothing and creates nothing, show finds no
+//    entry, add creates the file (readable through the core under the
+//    master password given); without --file the file is keyfolioinfo.dat in
+//    the current folder.
+// 2. A file the core cannot read (cut short at every part of its layout,
+//    or a few bytes of text) is refused with exit 3 before anything is
+//    asked beyond the master password, and stays exactly as it was (no
+//    ".damaged" copy, no new file).
+// 3. Something at the path that cannot be read as a file (a folder) is
+//    refused with exit 3.
+// 4. A file written by another program with another verification text
+//    (the outside fixtures) opens only as a wrong master password: exit 2.
+#include "cli_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace cli_test;
+
+CliResult RunWithInput(const std::vector<std::string>& arguments, const std::string& input,
+                       const std::string& workingFolder = "") {
+    CliRun run;
+    run.arguments = arguments;
+    run.input = input;
+    run.workingFolder = workingFolder;
+    return RunCli(run);
+}
+
+// 1
+TEST(CliFiles, MissingFileIsAnEmptyDatabase) {
+    TempFolder folder;
+    const std::string db = folder.Path("none.dat");
+
+    const CliResult listed = RunWithInput({"--file", db, "--password-stdin", "list"}, "pw\n");
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "");
+    EXPECT_FALSE(FileExists(db));
+
+    const CliResult shown = RunWithInput({"--file", db, "--password-stdin", "show", "x"}, "pw\n");
+    EXPECT_EQ(shown.exitCode, 4);
+    EXPECT_FALSE(FileExists(db));
+
+    const CliResult added = RunWithInput({"--password-stdin", "add", "First", "--user", "u"},
+                                         "pw\nsecret\n", folder.Root());
+    EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(ReadDatabase(folder.Path("keyfolioinfo.dat"), "pw"),
+              (std::vector<Entry>{{"First", "u", "secret", "", "", ""}}));
+}
+
+// 2
+TEST(CliFiles, UnreadableFileIsRefusedAndKept) {
+    TempFolder folder;
+    const std::string whole = folder.Path("whole.dat");
+    MakeDatabase(whole, "master", {{"Bank", "alice", "s3cret", "pet", "c", "u"}});
+    const std::string bytes = ReadFile(whole);
+    // Inside the header, inside the key, inside the verification block,
+    // inside the entry's texts, one byte short of the end.
+    const std::size_t cuts[] = {1, 11, 40, 100, bytes.size() - 1};
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t cut : cuts) {
+        files.push_back({"cut at " + std::to_string(cut), bytes.substr(0, cut)});
+    }
+    files.push_back({"a few bytes of text", "hello"});
+    for (const auto& [name, content] : files) {
+        SCOPED_TRACE(name);
+        const std::string db = folder.Path("damaged.dat");
+        WriteFile(db, content);
+        for (const auto& arguments : std::vector<std::vector<std::string>>{
+                 {"list"}, {"add", "New", "--generate"}, {"rm", "Bank", "--yes"}}) {
+            std::vector<std::string> command = {"--file", db, "--password-stdin"};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            const CliResult result = RunWithInput(command, "master\n");
+            EXPECT_EQ(result.exitCode, 3) << arguments[0] << ": " << result.err;
+            EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
+            EXPECT_EQ(ReadFile(db), content);
+            EXPECT_FALSE(FileExists(db + ".damaged"));
+        }
+        std::filesystem::remove(db);
+    }
+}
+
+// 3
+TEST(CliFiles, FolderAtThePathIsRefused) {
+    TempFolder folder;
+    const CliResult result =
+        RunWithInput({"--file", folder.Root(), "--password-stdin", "add", "X"}, "pw\nx\n");
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_NE(result.err.find("cannot open"), std::string::npos) << result.err;
+}
+
+// 4
+TEST(CliFiles, OtherProgramsVerificationTextIsAWrongPassword) {
+    struct Row {
+        const char* file;
+        const char* master;
+    };
+    const Row rows[] = {{"empty-password.dat", ""}, {"empty-store.dat", "abc"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        TempFolder folder;
+        const std::string db = folder.Path(row.file);
+        std::filesystem::copy_file(std::string(KEYFOLIO_FIXTURES) + "/" + row.file, db);
+        const std::string before = ReadFile(db);
+        const CliResult result = RunWithInput({"--file", db, "--password-stdin", "add", "X"},
+                                              std::string(row.master) + "\nx\n");
+        EXPECT_EQ(result.exitCode, 2) << result.err;
+        EXPECT_EQ(ReadFile(db), before);
+    }
+}
+
+} // namespace

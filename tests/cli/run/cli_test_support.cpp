@@ -1,0 +1,89 @@
+#include "cli_test_support.h"
+
+#include "database/info_database.h"
+#include "database/info_entry.h"
+#include "database/ui_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cli_test {
+
+TempFolder::TempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "keyfolio-cli-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        ADD_FAILURE() << "no temporary folder";
+    }
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void MakeDatabase(const std::string& path, const std::string& master,
+                  const std::vector<Entry>& entries) {
+    CInfoDatabase database;
+    database.m_strPath = path;
+    database.SetPassword(master.c_str(), false);
+    for (const Entry& e : entries) {
+        ASSERT_TRUE(database.AddEntry(e.description.c_str(), e.user.c_str(), e.password.c_str(),
+                                      e.hint.c_str(), e.comments.c_str(), e.url.c_str()))
+            << e.description;
+    }
+    ASSERT_TRUE(database.Save()) << path;
+}
+
+std::vector<Entry> ReadDatabase(const std::string& path, const std::string& master) {
+    CInfoDatabase database;
+    database.m_strPath = path;
+    database.SetPassword(master.c_str(), false);
+    EXPECT_TRUE(database.Load()) << path;
+    EXPECT_TRUE(database.MatchesVerification()) << path << " under '" << master << "'";
+    std::vector<Entry> entries;
+    struct Collect : CDescriptionList {
+        std::vector<std::string> texts;
+        void ResetContent() override { texts.clear(); }
+        void AddString(const char* text) override { texts.emplace_back(text); }
+    } list;
+    database.FillDescriptionList(list);
+    for (const std::string& description : list.texts) {
+        const CInfoEntry* e = database.FindEntry(description.c_str());
+        entries.push_back(
+            {e->Description(), e->UserName(), e->Password(), e->Hint(), e->Comments(), e->Url()});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.description < b.description; });
+    return entries;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    ASSERT_TRUE(file.good()) << path;
+}
+
+bool FileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
+
+void PrintTo(const Entry& e, std::ostream* os) {
+    *os << "{'" << e.description << "', '" << e.user << "', '" << e.password << "', '" << e.hint
+        << "', '" << e.comments << "', '" << e.url << "'}";
+}
+
+} // namespace cli_test

@@ -1,0 +1,17 @@
+// Writes the database the command-line smoke test runs the tool on, through
+// the core: master password "smoke"; "Bank" (alice, s3cret, hint "pet") and
+// "Caf\xE9" (an 8-bit description in the ANSI code page).
+// Usage: make_database PATH
+#include "database/info_database.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        return 2;
+    }
+    CInfoDatabase database;
+    database.m_strPath = argv[1];
+    database.SetPassword("smoke", false);
+    database.AddEntry("Bank", "alice", "s3cret", "pet", "", "http://bank.example");
+    database.AddEntry("Caf\xE9", "", "latte", "", "", "");
+    return database.Save() ? 0 : 1;
+}
