@@ -67,7 +67,7 @@ int RunExport(CommandRun& run) {
     if (const int code = OpenDatabase(run, secrets, file, false)) {
         return code;
     }
-    SecretText csv;
+    SecretString csv;
     std::string error;
     if (!ExportEntriesCsv(file.Database(), csv.Text(), error)) {
         run.Error(error);

@@ -5,7 +5,7 @@
 #include "cli/passgen_options.h"
 #include "cli/session.h"
 
-#include "database/ansi_lower.h"
+#include "ansi_lower.h"
 #include "database/info_entry.h"
 #include "passgen/random_source.h"
 
@@ -71,11 +71,14 @@ int GenerateEntryPassword(CommandRun& run, std::string& password) {
         return kExitUsage;
     }
     SystemRandomSource source;
-    const int result = GeneratePassword(settings, source, password);
+    SecretText generated;
+    const int result = GeneratePassword(settings, source, generated);
     if (result != 0) {
         run.Error(PassgenMessage(result));
         return kExitUsage;
     }
+    WipeText(password);
+    AppendWiping(password, generated.View());
     return kExitOk;
 }
 
@@ -86,7 +89,7 @@ int NewEntryPassword(CommandRun& run, SecretSource& secrets, std::string& passwo
     if (run.arguments.Has("--generate")) {
         return GenerateEntryPassword(run, password);
     }
-    SecretText typed;
+    SecretString typed;
     if (const int code =
             secrets.Read("Password for the entry: ", "the entry's password", true, typed)) {
         return code;

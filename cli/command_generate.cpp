@@ -29,12 +29,14 @@ int RunGenerate(CommandRun& run) {
     }
     SystemRandomSource source;
     for (int i = 0; i < count; ++i) {
-        SecretText password;
-        const int result = GeneratePassword(settings, source, password.Text());
+        SecretText generated;
+        const int result = GeneratePassword(settings, source, generated);
         if (result != 0) {
             run.Error(PassgenMessage(result));
             return kExitUsage;
         }
+        SecretString password;
+        AppendWiping(password.Text(), generated.View());
         AppendWiping(password.Text(), OutputLineEnd());
         run.Io().Out(password.Text());
     }

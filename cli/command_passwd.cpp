@@ -17,12 +17,12 @@ int RunPasswd(CommandRun& run) {
         run.Error("there is no database at " + run.databasePath + " to change");
         return kExitNotFound;
     }
-    SecretText typed;
+    SecretString typed;
     if (const int code =
             secrets.Read("New master password: ", "the new master password", true, typed)) {
         return code;
     }
-    SecretText password;
+    SecretString password;
     if (const int code = PrepareMasterPassword(run, typed, password)) {
         return code;
     }

@@ -91,8 +91,8 @@ int RunShow(CommandRun& run) {
     CopyEntryTexts(*entry, texts);
 
     if (field != nullptr) {
-        const SecretText utf8{CommandRun::ToUtf8(texts.Text(field->field))};
-        SecretText output{WithOutputLineEnds(utf8.Text())};
+        const SecretString utf8{CommandRun::ToUtf8(texts.Text(field->field))};
+        SecretString output{WithOutputLineEnds(utf8.Text())};
         AppendWiping(output.Text(), OutputLineEnd());
         run.Io().Out(output.Text());
         return kExitOk;

@@ -6,7 +6,7 @@
 #include "cli/notes.h"
 #include "cli/secret.h"
 
-#include "database/ansi_lower.h"
+#include "ansi_lower.h"
 #include "database/info_entry.h"
 
 #include <array>
@@ -132,7 +132,7 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
         }
         EntryTexts texts;
         CopyEntryTexts(*entry, texts);
-        std::array<SecretText, kColumnCount> utf8;
+        std::array<SecretString, kColumnCount> utf8;
         const std::pair<EntryField, Column> columns[] = {{EntryField::Description, kTitle},
                                                          {EntryField::UserName, kUsername},
                                                          {EntryField::Password, kPassword},
@@ -148,8 +148,8 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
                 return false;
             }
         }
-        SecretText comments;
-        SecretText hint;
+        SecretString comments;
+        SecretString hint;
         comments.Text().reserve(texts.comments.Text().size() * 3);
         hint.Text().reserve(texts.hint.Text().size() * 3);
         if (!CodePageToUtf8(texts.comments.Text(), comments.Text()) ||
@@ -159,7 +159,7 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
         }
         utf8[kNotes].Text() = ComposeNotes(comments.Text(), hint.Text());
         std::vector<std::string_view> fields;
-        for (const SecretText& text : utf8) {
+        for (const SecretString& text : utf8) {
             fields.push_back(text.Text());
         }
         AppendCsvRecord(fields, csv);

@@ -95,7 +95,7 @@ DatabaseFile::SaveResult DatabaseFile::Save() {
 }
 
 DatabaseFile::SaveResult DatabaseFile::ChangeMasterPassword(const std::string& newPassword) {
-    SecretText keep{m_database.MasterPassword().Str()};
+    SecretString keep{m_database.MasterPassword().Str()};
     m_database.SetPassword(newPassword.c_str(), false);
     const SaveResult result = Save();
     if (result != SaveResult::Ok) {

@@ -1,6 +1,6 @@
 #include "cli/description_order.h"
 
-#include "database/ansi_lower.h"
+#include "ansi_lower.h"
 
 bool DescriptionBefore(const std::string& a, const std::string& b) {
     const std::string lowerA = LowerAnsi(a);

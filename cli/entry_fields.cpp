@@ -59,7 +59,7 @@ const std::string& EntryTexts::Text(EntryField field) const {
 }
 
 void CopyEntryTexts(const CInfoEntry& entry, EntryTexts& texts) {
-    const auto copy = [](const CountedString& from, SecretText& to) {
+    const auto copy = [](const CountedString& from, SecretString& to) {
         WipeText(to.Text());
         to.Text().assign(from.View());
     };

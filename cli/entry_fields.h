@@ -32,12 +32,12 @@ const EntryFieldInfo& InfoOf(EntryField field);
 
 // An entry's six texts. Every one is overwritten when it dies.
 struct EntryTexts {
-    SecretText description;
-    SecretText userName;
-    SecretText password;
-    SecretText hint;
-    SecretText url;
-    SecretText comments;
+    SecretString description;
+    SecretString userName;
+    SecretString password;
+    SecretString hint;
+    SecretString url;
+    SecretString comments;
 
     std::string& Text(EntryField field);
     const std::string& Text(EntryField field) const;

@@ -1,16 +1,13 @@
 #include "cli/secret.h"
 
+#include "secure_zero.h"
+
 #include <cstddef>
 
 namespace {
 
-// Writes through a volatile pointer so that the compiler cannot drop the
-// stores as dead before the memory is freed.
 void ZeroBytes(void* data, std::size_t size) {
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = 0;
-    }
+    SecureZero(data, size);
 }
 
 } // namespace

@@ -14,19 +14,22 @@ void WipeText(std::string& text);
 // empties it.
 void WipeBytes(std::vector<unsigned char>& bytes);
 
-// A text that holds a secret: overwritten when it dies. Copying is not
-// offered, so no unnoticed copy can outlive its use.
-class SecretText {
+// A secret in a plain std::string, for the tool's calls that read and write
+// std::string (terminal input, code-page conversion, CSV): overwritten when it
+// dies, grown only through AppendWiping. Copying is not offered, so no
+// unnoticed copy can outlive its use. Where no std::string is needed, the
+// program's SecretText (platform/secret_text.h) does the same by itself.
+class SecretString {
   public:
-    SecretText() = default;
-    explicit SecretText(std::string text) : m_text(std::move(text)) {}
-    ~SecretText() { WipeText(m_text); }
-    SecretText(const SecretText&) = delete;
-    SecretText& operator=(const SecretText&) = delete;
-    SecretText(SecretText&& other) noexcept : m_text(std::move(other.m_text)) {
+    SecretString() = default;
+    explicit SecretString(std::string text) : m_text(std::move(text)) {}
+    ~SecretString() { WipeText(m_text); }
+    SecretString(const SecretString&) = delete;
+    SecretString& operator=(const SecretString&) = delete;
+    SecretString(SecretString&& other) noexcept : m_text(std::move(other.m_text)) {
         WipeText(other.m_text);
     }
-    SecretText& operator=(SecretText&& other) noexcept {
+    SecretString& operator=(SecretString&& other) noexcept {
         if (this != &other) {
             WipeText(m_text);
             m_text = std::move(other.m_text);

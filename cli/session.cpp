@@ -15,7 +15,7 @@ SecretSource::SecretSource(CommandRun& run)
     : m_run(run), m_fromStdin(run.arguments.Has("--password-stdin")) {}
 
 int SecretSource::Read(std::string_view prompt, std::string_view what, bool confirm,
-                       SecretText& secret) {
+                       SecretString& secret) {
     if (m_fromStdin) {
         switch (m_run.Io().ReadInputLine(secret.Text())) {
         case Console::ReadResult::Ok:
@@ -45,7 +45,7 @@ int SecretSource::Read(std::string_view prompt, std::string_view what, bool conf
     if (!confirm) {
         return kExitOk;
     }
-    SecretText again;
+    SecretString again;
     if (m_run.Io().AskTerminal("Repeat it: ", true, again.Text()) != Console::ReadResult::Ok) {
         m_run.Error("no answer for " + std::string(what));
         return kExitUsage;
@@ -57,7 +57,7 @@ int SecretSource::Read(std::string_view prompt, std::string_view what, bool conf
     return kExitOk;
 }
 
-int PrepareMasterPassword(CommandRun& run, const SecretText& typed, SecretText& password) {
+int PrepareMasterPassword(CommandRun& run, const SecretString& typed, SecretString& password) {
     WipeText(password.Text());
     if (!run.ToCodePage(typed.Text(), "the master password", password.Text())) {
         return kExitUsage;
@@ -92,11 +92,11 @@ int SystemDatabasePath(CommandRun& run, std::string& path) {
 }
 
 int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, bool willCreate) {
-    SecretText typed;
+    SecretString typed;
     if (const int code = secrets.Read("Master password: ", "the master password", false, typed)) {
         return code;
     }
-    SecretText password;
+    SecretString password;
     if (const int code = PrepareMasterPassword(run, typed, password)) {
         return code;
     }
@@ -117,7 +117,7 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, boo
         return kExitUnreadable;
     }
     if (willCreate && !file.Existed() && !secrets.FromStandardInput()) {
-        SecretText again;
+        SecretString again;
         const std::string prompt = "No database at " + run.databasePath +
                                    " yet. Repeat the master password to create it: ";
         if (const int code = secrets.Read(prompt, "the master password", false, again)) {

@@ -24,7 +24,7 @@ class SecretSource {
     // shown, and with `confirm` the secret is asked a second time and must
     // be the same. `what` names it in errors ("the master password").
     // Returns 0 or the exit code after the error has been written.
-    int Read(std::string_view prompt, std::string_view what, bool confirm, SecretText& secret);
+    int Read(std::string_view prompt, std::string_view what, bool confirm, SecretString& secret);
 
     bool FromStandardInput() const { return m_fromStdin; }
 
@@ -37,7 +37,7 @@ class SecretSource {
 // opened with: in the code page, without trailing white space, at most
 // kMaxMasterPasswordLength characters. Returns 0 or the exit code after the
 // error has been written.
-int PrepareMasterPassword(CommandRun& run, const SecretText& typed, SecretText& password);
+int PrepareMasterPassword(CommandRun& run, const SecretString& typed, SecretString& password);
 
 // The database path of the command line in the system's form, into `file`'s
 // constructor argument. Returns 0 or the exit code after the error.

@@ -57,7 +57,7 @@ std::vector<Entry> ReadDatabase(const std::string& path, const std::string& mast
     for (const std::string& description : list.texts) {
         const CInfoEntry* e = database.FindEntry(description.c_str());
         entries.push_back(
-            {e->Description(), e->UserName(), e->Password(), e->Hint(), e->Comments(), e->Url()});
+            {e->Description(), e->UserName(), std::string(e->Password().View()), e->Hint(), e->Comments(), e->Url()});
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.description < b.description; });
