@@ -87,8 +87,6 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
     # takes the ".HLP" path unless a test places the guide beside itself; the
     # start-up tests stay beside the program they start, the launch tests
     # beside the program they launch.
-    include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
-    add_dependencies(keyfolio keyfolio_help)
     foreach(dir ${UI_TEST_DIRS})
         get_filename_component(group ${dir} NAME)
         if(TARGET ui_${group}_tests AND NOT group STREQUAL "app")
@@ -100,6 +98,8 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         set_target_properties(echo_args PROPERTIES
             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ui-tests/launch)
     endif()
+    include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
+    add_dependencies(keyfolio keyfolio_help)
 endif()
 
 # The program is one file that runs on a clean Windows: checked on the built
