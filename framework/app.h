@@ -30,11 +30,12 @@ class CWinApp {
     void InitDefaults(HINSTANCE instance);
 
     HINSTANCE m_hInstance = nullptr;
-    std::string m_strExePath;          // full path of the executable
-    std::string m_pszAppName;          // message-box caption
-    std::string m_pszProfileName;      // private profile file, no directory
-    std::string m_pszHelpFilePath;     // executable path with ".HLP"
-    std::string m_strHtmlHelpFilePath; // "keyfolio.chm" beside the executable
+    std::string m_strExePath;      // full path of the executable
+    std::string m_pszAppName;      // message-box caption
+    std::string m_pszProfileName;  // private profile file, no directory
+    std::string m_pszHelpFilePath; // executable path with ".HLP"
+    // The compiled HTML help file: "keyfolio.chm" beside the executable.
+    std::string m_strHtmlHelpFilePath;
     CDialog* m_pMainWnd = nullptr;
 
     // Reads an integer from the settings file; `defaultValue` when the key
