@@ -34,11 +34,14 @@ add_test(NAME help_file
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/help/check_help_file.py
                  ${KEYFOLIO_CHMLS} ${KEYFOLIO_HELP_FILE} ${CMAKE_SOURCE_DIR}/help/context_ids.h)
 
-# The help tests place the built guide beside themselves; they find it by its
-# path from their own folder.
+# The help tests place the built guide beside themselves and run the built
+# program with the guide beside it; they find both by their paths from their
+# own folder.
 if(TARGET ui_help_tests)
     get_target_property(help_tests_folder ui_help_tests RUNTIME_OUTPUT_DIRECTORY)
-    file(RELATIVE_PATH KEYFOLIO_BUILT_GUIDE ${help_tests_folder} ${KEYFOLIO_HELP_FILE})
-    target_compile_definitions(ui_help_tests PRIVATE KEYFOLIO_BUILT_GUIDE="${KEYFOLIO_BUILT_GUIDE}")
-    add_dependencies(ui_help_tests keyfolio_help)
+    file(RELATIVE_PATH built_guide ${help_tests_folder} ${KEYFOLIO_HELP_FILE})
+    file(RELATIVE_PATH built_program ${help_tests_folder} ${CMAKE_BINARY_DIR}/keyfolio.exe)
+    target_compile_definitions(ui_help_tests PRIVATE KEYFOLIO_BUILT_GUIDE="${built_guide}"
+                                                     KEYFOLIO_BUILT_PROGRAM="${built_program}")
+    add_dependencies(ui_help_tests keyfolio_help keyfolio)
 endif()

@@ -7,6 +7,7 @@
 
 #include "database/info_database.h"
 #include "framework/app.h"
+#include "help/context_ids.h"
 #include "resource.h"
 #include "support/ui_test_support.h"
 #include "ui/change_password_dlg.h"
@@ -41,6 +42,16 @@ inline std::string GuidePath() {
 // path relative to this executable's folder).
 inline std::string BuiltGuidePath() {
     std::string relative = KEYFOLIO_BUILT_GUIDE;
+    for (char& c : relative)
+        if (c == '/')
+            c = '\\';
+    return ProgramFolder() + "\\" + relative;
+}
+
+// The program the build made, with the guide beside it (KEYFOLIO_BUILT_PROGRAM
+// is its path relative to this executable's folder).
+inline std::string BuiltProgramPath() {
+    std::string relative = KEYFOLIO_BUILT_PROGRAM;
     for (char& c : relative)
         if (c == '/')
             c = '\\';
@@ -166,7 +177,7 @@ struct OpenWindow {
 
 struct WindowKind {
     const char* name;
-    DWORD context;    // what its Help button asks for
+    DWORD context;    // what its Help button asks for: its number in the guide's map
     bool mainWindow;  // owns the help window
     int focusForAltH; // the control that has the focus when Alt+H is pressed
     std::function<std::unique_ptr<CDialog>(OpenWindow&)> make;
@@ -174,7 +185,7 @@ struct WindowKind {
 
 inline const std::vector<WindowKind>& Windows() {
     static const std::vector<WindowKind> kinds = {
-        {"main window", 100, true, IDC_HINT,
+        {"main window", IDH_MAIN_WINDOW, true, IDC_HINT,
          [](OpenWindow& open) {
              auto dialog = std::make_unique<CKeyfolioDlg>();
              dialog->m_strDataFile = open.folder.Path("keyfolioinfo.dat");
@@ -182,16 +193,16 @@ inline const std::vector<WindowKind>& Windows() {
              open.modals.Then(LoginWithEmptyPassword);
              return std::unique_ptr<CDialog>(std::move(dialog));
          }},
-        {"generator", 101, false, IDC_PASSGEN_LENGTH,
+        {"generator", IDH_GENERATOR, false, IDC_PASSGEN_LENGTH,
          [](OpenWindow&) { return std::unique_ptr<CDialog>(std::make_unique<CPassgenDlg>()); }},
-        {"Security", 102, false, IDC_SECURITY_PASSWORD,
+        {"Security", IDH_SECURITY, false, IDC_SECURITY_PASSWORD,
          [](OpenWindow& open) {
              auto dialog = std::make_unique<CSecurityDlg>();
              dialog->m_pDatabase = &open.database;
              open.database.m_strPath = open.folder.Path("keyfolioinfo.dat");
              return std::unique_ptr<CDialog>(std::move(dialog));
          }},
-        {"Change Password", 103, false, IDC_NEW_PASSWORD,
+        {"Change Password", IDH_CHANGE_PASSWORD, false, IDC_NEW_PASSWORD,
          [](OpenWindow&) {
              return std::unique_ptr<CDialog>(std::make_unique<CChangePasswordDlg>());
          }},
@@ -235,22 +246,28 @@ inline const std::vector<Press>& Presses() {
     return presses;
 }
 
-inline BOOL CALLBACK CollectHelpWindow(HWND window, LPARAM found) {
+struct HelpWindowSearch {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK CollectHelpWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<HelpWindowSearch*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     char className[64] = {};
     GetClassNameA(window, className, sizeof className);
-    if (process == GetCurrentProcessId() && lstrcmpA(className, "HH Parent") == 0)
-        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    if (process == search->process && lstrcmpA(className, "HH Parent") == 0)
+        search->found.push_back(window);
     return TRUE;
 }
 
-// The top-level windows of class "HH Parent" (HTML Help's frame) of this
-// process.
-inline std::vector<HWND> HelpWindows() {
-    std::vector<HWND> found;
-    EnumWindows(&CollectHelpWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
+// The top-level windows of class "HH Parent" (HTML Help's frame) of
+// `process`, this one when none is given.
+inline std::vector<HWND> HelpWindows(DWORD process = GetCurrentProcessId()) {
+    HelpWindowSearch search{process, {}};
+    EnumWindows(&CollectHelpWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 inline std::string Caption(HWND window) {
