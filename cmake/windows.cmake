@@ -95,6 +95,29 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         add_executable(echo_args WIN32 ${CMAKE_SOURCE_DIR}/tests/ui/launch/echo_args.c)
         add_dependencies(ui_launch_tests echo_args)
     endif()
+
+    # The user guide keyfolio.chm beside the program. Each group of window
+    # tests runs from a folder of its own, where no guide lies, so Help there
+    # takes the ".HLP" path unless a test places the guide beside itself; the
+    # start-up tests stay beside the program they start, the launch tests
+    # beside the program they launch.
+    foreach(dir ${UI_TEST_DIRS})
+        get_filename_component(group ${dir} NAME)
+        if(TARGET ui_${group}_tests AND NOT group STREQUAL "app")
+            set_target_properties(ui_${group}_tests PROPERTIES
+                RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ui-tests/${group})
+        endif()
+    endforeach()
+    if(TARGET echo_args)
+        set_target_properties(echo_args PROPERTIES
+            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ui-tests/launch)
+    endif()
+    if(TARGET send_message)
+        set_target_properties(send_message PROPERTIES
+            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/ui-tests/password_edit)
+    endif()
+    include(${CMAKE_SOURCE_DIR}/cmake/help.cmake)
+    add_dependencies(keyfolio keyfolio_help)
 endif()
 
 # The program is one file that runs on a clean Windows: checked on the built

@@ -4,11 +4,22 @@
 #include "framework/message_box.h"
 #include "framework/test_seams.h"
 
+#include <htmlhelp.h>
+
 #include <cstdio>
 
 namespace {
 CWinApp* g_app = nullptr;
+
+// The compiled help's name: the same for every copy of the program, whatever
+// its executable is called.
+const char kHtmlHelpFileName[] = "keyfolio.chm";
+
+bool IsFile(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+} // namespace
 
 CWinApp::CWinApp() {
     g_app = this;
@@ -41,6 +52,11 @@ void CWinApp::InitDefaults(HINSTANCE instance) {
     if (helpDot != std::string::npos && (helpSlash == std::string::npos || helpDot > helpSlash))
         help.erase(helpDot);
     m_pszHelpFilePath = help + ".HLP";
+
+    size_t folderEnd = m_strExePath.find_last_of("\\/");
+    std::string folder =
+        folderEnd == std::string::npos ? std::string() : m_strExePath.substr(0, folderEnd + 1);
+    m_strHtmlHelpFilePath = folder + kHtmlHelpFileName;
 }
 
 int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) const {
@@ -62,10 +78,31 @@ BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value) c
     return WritePrivateProfileStringA(section, key, text, m_pszProfileName.c_str());
 }
 
-void CWinApp::WinHelp(DWORD context) const {
+void CWinApp::WinHelp(DWORD context) {
     HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-    if (!test_seams::InvokeHelp(owner, m_pszHelpFilePath, context))
+    bool shown;
+    if (IsFile(m_strHtmlHelpFilePath)) {
+        // Even a failed call may leave the engine with windows to close.
+        m_bHtmlHelpOpened = true;
+        shown = test_seams::InvokeHtmlHelp(
+            {owner, m_strHtmlHelpFilePath, HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context)});
+    } else {
+        shown = test_seams::InvokeHelp(owner, m_pszHelpFilePath, context);
+    }
+    if (!shown)
         AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CWinApp::CloseHelp() {
+    if (!m_bHtmlHelpOpened)
+        return;
+    m_bHtmlHelpOpened = false;
+    test_seams::InvokeHtmlHelp({nullptr, std::string(), HH_CLOSE_ALL, 0});
+}
+
+int CWinApp::ExitInstance() {
+    CloseHelp();
+    return 0;
 }
 
 CWinApp* AfxGetApp() {
@@ -82,5 +119,5 @@ int AfxWinMain(HINSTANCE instance) {
         return 1;
     app->InitDefaults(instance);
     app->InitInstance();
-    return 0;
+    return app->ExitInstance();
 }

@@ -1,5 +1,5 @@
 // The application object: instance handle, executable path, application name
-// (the message-box caption), settings file name and help file. Exactly one
+// (the message-box caption), settings file name and help files. Exactly one
 // exists while the program runs; the window code reaches it through AfxGetApp.
 #pragma once
 
@@ -19,10 +19,14 @@ class CWinApp {
     // Called once at start with everything below filled in. The program's
     // start-up work; returning FALSE ends the program without a message loop.
     virtual BOOL InitInstance() { return FALSE; }
+    // Called once after InitInstance, as the program ends: closes the help
+    // windows opened during the run. Returns the program's exit code, 0.
+    virtual int ExitInstance();
 
     // Fills the defaults from the module: the executable's path, its name
     // without directory and extension as application name, "<name>.INI" as
-    // settings file and the executable's path with ".HLP" as help file.
+    // settings file, the executable's path with ".HLP" as help file and
+    // "keyfolio.chm" in the executable's folder as compiled HTML help file.
     void InitDefaults(HINSTANCE instance);
 
     HINSTANCE m_hInstance = nullptr;
@@ -30,6 +34,8 @@ class CWinApp {
     std::string m_pszAppName;      // message-box caption
     std::string m_pszProfileName;  // private profile file, no directory
     std::string m_pszHelpFilePath; // executable path with ".HLP"
+    // The compiled HTML help file: "keyfolio.chm" beside the executable.
+    std::string m_strHtmlHelpFilePath;
     CDialog* m_pMainWnd = nullptr;
 
     // Reads an integer from the settings file; `defaultValue` when the key
@@ -41,9 +47,17 @@ class CWinApp {
                                  const char* defaultValue) const;
     // Writes `value` as decimal text; the outcome is the platform's.
     BOOL WriteProfileInt(const char* section, const char* key, int value) const;
-    // Opens the help file at `context` with HELP_CONTEXT; shows "Failed to
-    // launch help." when the help engine cannot be started.
-    void WinHelp(DWORD context) const;
+    // Opens the help at `context`, owned by the main window: when the
+    // compiled HTML help file exists, in HTML Help (HH_HELP_CONTEXT);
+    // otherwise the ".HLP" help file in WinHelp (HELP_CONTEXT). Shows "Failed
+    // to launch help." when no help window comes up.
+    void WinHelp(DWORD context);
+    // Closes every HTML Help window opened since the last close
+    // (HH_CLOSE_ALL); does nothing when HTML Help has not been asked.
+    void CloseHelp();
+
+  private:
+    bool m_bHtmlHelpOpened = false; // HTML Help asked since the last close
 };
 
 // The one application object, or nullptr before it is constructed.
@@ -53,5 +67,6 @@ CWinApp* AfxGetApp();
 // or the executable itself before the application knows its instance.
 HINSTANCE AfxGetResourceHandle();
 
-// The program's entry: fills the application's defaults and runs InitInstance.
+// The program's entry: fills the application's defaults, runs InitInstance,
+// then ExitInstance, and returns ExitInstance's result.
 int AfxWinMain(HINSTANCE instance);

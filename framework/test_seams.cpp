@@ -1,11 +1,13 @@
 #include "framework/test_seams.h"
 
+#include <htmlhelp.h>
 #include <shellapi.h>
 
 namespace test_seams {
 namespace {
 MessageBoxHandler g_messageBox;
 HelpHandler g_help;
+HtmlHelpHandler g_htmlHelp;
 ShellHandler g_shell;
 DialogOpenedHandler g_dialogOpened;
 } // namespace
@@ -28,6 +30,44 @@ bool InvokeHelp(HWND owner, const std::string& helpFile, DWORD context) {
     if (g_help)
         return g_help(helpFile, context);
     return WinHelpA(owner, helpFile.c_str(), HELP_CONTEXT, context) != FALSE;
+}
+
+void SetHtmlHelpHandler(HtmlHelpHandler handler) {
+    g_htmlHelp = std::move(handler);
+}
+
+namespace {
+using HtmlHelpFunction = decltype(&HtmlHelpA);
+
+// HtmlHelpA of the system's hhctrl.ocx (by full path, so no copy elsewhere is
+// picked up); nullptr when it cannot be loaded. Loaded once, never unloaded:
+// the engine's windows may outlive any one call.
+HtmlHelpFunction SystemHtmlHelp() {
+    static const HtmlHelpFunction function = [] {
+        char path[MAX_PATH];
+        UINT length = GetSystemDirectoryA(path, MAX_PATH);
+        const char name[] = "\\hhctrl.ocx";
+        if (length == 0 || length + sizeof name > MAX_PATH)
+            return HtmlHelpFunction(nullptr);
+        lstrcpyA(path + length, name);
+        HMODULE engine = LoadLibraryA(path);
+        if (!engine)
+            return HtmlHelpFunction(nullptr);
+        return reinterpret_cast<HtmlHelpFunction>(
+            reinterpret_cast<void*>(GetProcAddress(engine, "HtmlHelpA")));
+    }();
+    return function;
+}
+} // namespace
+
+bool InvokeHtmlHelp(const HtmlHelpCall& call) {
+    if (g_htmlHelp)
+        return g_htmlHelp(call);
+    HtmlHelpFunction htmlHelp = SystemHtmlHelp();
+    if (!htmlHelp)
+        return false;
+    return htmlHelp(call.owner, call.file.empty() ? nullptr : call.file.c_str(), call.command,
+                    call.data) != nullptr;
 }
 
 void SetShellHandler(ShellHandler handler) {

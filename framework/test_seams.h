@@ -1,5 +1,5 @@
 // Places where a test takes the program's place at its outer edges: message
-// boxes, the help engine, the shell and nested modal dialogs. With no handler
+// boxes, the help engines, the shell and nested modal dialogs. With no handler
 // installed, each does what the platform does.
 #pragma once
 
@@ -28,6 +28,22 @@ int InvokeMessageBox(HWND owner, const MessageBoxCall& call);
 using HelpHandler = std::function<bool(const std::string& helpFile, DWORD context)>;
 void SetHelpHandler(HelpHandler handler);
 bool InvokeHelp(HWND owner, const std::string& helpFile, DWORD context);
+
+struct HtmlHelpCall {
+    HWND owner = nullptr;
+    std::string file;   // the compiled help file; empty for a command that names none
+    UINT command = 0;   // HH_HELP_CONTEXT, HH_CLOSE_ALL, ...
+    DWORD_PTR data = 0; // the context of HH_HELP_CONTEXT
+};
+// Takes HTML Help's place (HtmlHelpA of hhctrl.ocx); returns whether a help
+// window came up.
+using HtmlHelpHandler = std::function<bool(const HtmlHelpCall& call)>;
+void SetHtmlHelpHandler(HtmlHelpHandler handler);
+// Makes the call through the handler or, with none installed, through the
+// system's HTML Help engine, loaded from the system folder at first use and
+// kept for the rest of the run. Returns whether a help window came up; false
+// when the engine cannot be loaded (HH_CLOSE_ALL, which shows none, included).
+bool InvokeHtmlHelp(const HtmlHelpCall& call);
 
 struct ShellCall {
     std::string verb, file, parameters;
