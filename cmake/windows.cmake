@@ -5,6 +5,9 @@ enable_language(RC)
 
 set(CMAKE_EXE_LINKER_FLAGS "${CMAKE_EXE_LINKER_FLAGS} -static -static-libgcc -static-libstdc++")
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+# Every function and datum in a section of its own, so the link can drop
+# what the program never uses.
+add_compile_options(-ffunction-sections -fdata-sections)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
@@ -49,6 +52,17 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
 
     add_executable(keyfolio WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp $<TARGET_OBJECTS:keyfolio_res>)
     target_link_libraries(keyfolio PRIVATE keyfolio_ui)
+    # The program ships as one small file: unused code and data are dropped
+    # at link time, and the debug information goes into keyfolio.debug
+    # beside it (found by debuggers through the file's debug link).
+    target_link_options(keyfolio PRIVATE -Wl,--gc-sections)
+    string(REGEX REPLACE "g\\+\\+(-posix)?$" "objcopy" KEYFOLIO_OBJCOPY ${CMAKE_CXX_COMPILER})
+    add_custom_command(TARGET keyfolio POST_BUILD
+        COMMAND ${KEYFOLIO_OBJCOPY} --only-keep-debug keyfolio.exe keyfolio.debug
+        COMMAND ${KEYFOLIO_OBJCOPY} --strip-all --add-gnu-debuglink=keyfolio.debug keyfolio.exe
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:keyfolio>
+        VERBATIM)
+    set(KEYFOLIO_MAX_EXE_BYTES 409600)
 
     # Window tests: the real dialogs from the real templates, in-process.
     file(GLOB UI_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/ui/*)
@@ -131,7 +145,8 @@ if(TARGET keyfolio)
     string(REGEX REPLACE "g\\+\\+(-posix)?$" "objdump" KEYFOLIO_OBJDUMP ${CMAKE_CXX_COMPILER})
     add_test(NAME keyfolio_executable
              COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check-executable.sh ${KEYFOLIO_OBJDUMP}
-                     $<TARGET_FILE:keyfolio> ${KEYFOLIO_PE_FORMAT})
+                     $<TARGET_FILE:keyfolio> ${KEYFOLIO_PE_FORMAT} "Windows GUI"
+                     ${KEYFOLIO_MAX_EXE_BYTES})
 endif()
 
 # The command-line companion: the console program keyfolio-cli.exe beside
