@@ -87,6 +87,19 @@ class PasswordClipboard : public ::testing::Test {
     HWND field = nullptr;
 };
 
+// Ctrl held while `key` is pressed, on the real keyboard.
+void PressWithControl(WORD key) {
+    INPUT keys[4] = {};
+    const WORD vks[] = {VK_CONTROL, key, key, VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = vks[i];
+        keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+    ui_test::PumpInput();
+}
+
 // 1
 TEST_F(PasswordClipboard, OnlyTheFieldsOwnThreadGetsItToCopy) {
     struct Row {
@@ -137,36 +150,8 @@ TEST_F(PasswordClipboard, MenuAndKeyboardStillCopy) {
              ui_test::PumpMessages();
          },
          ""},
-        {"Ctrl+C",
-         [](PasswordClipboard&) {
-             INPUT keys[4] = {};
-             for (INPUT& key : keys)
-                 key.type = INPUT_KEYBOARD;
-             keys[0].ki.wVk = VK_CONTROL;
-             keys[1].ki.wVk = 'C';
-             keys[2].ki.wVk = 'C';
-             keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-             keys[3].ki.wVk = VK_CONTROL;
-             keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-             SendInput(4, keys, sizeof(INPUT));
-             ui_test::PumpInput();
-         },
-         kSecret},
-        {"Ctrl+X",
-         [](PasswordClipboard&) {
-             INPUT keys[4] = {};
-             for (INPUT& key : keys)
-                 key.type = INPUT_KEYBOARD;
-             keys[0].ki.wVk = VK_CONTROL;
-             keys[1].ki.wVk = 'X';
-             keys[2].ki.wVk = 'X';
-             keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-             keys[3].ki.wVk = VK_CONTROL;
-             keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-             SendInput(4, keys, sizeof(INPUT));
-             ui_test::PumpInput();
-         },
-         ""},
+        {"Ctrl+C", [](PasswordClipboard&) { PressWithControl('C'); }, kSecret},
+        {"Ctrl+X", [](PasswordClipboard&) { PressWithControl('X'); }, ""},
     };
     ASSERT_TRUE(ui_test::MakeForeground(host.m_hWnd));
     for (const Row& row : rows) {
