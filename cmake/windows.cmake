@@ -185,3 +185,10 @@ add_test(NAME cli_smoke
                  $<TARGET_FILE:keyfolio-cli> $<TARGET_FILE:cli_smoke_database>
                  ${CMAKE_BINARY_DIR}/cli-smoke)
 set_tests_properties(cli_smoke PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK keyfolio_ini)
+
+# Start-up benchmark (not a test): the program's start beside a bare dialog
+# program's, run by bench/startup.sh.
+add_executable(bare_dialog WIN32 ${CMAKE_SOURCE_DIR}/bench/startup/bare_dialog.c)
+add_executable(startup_probe ${CMAKE_SOURCE_DIR}/bench/startup/startup_probe.cpp)
+set_target_properties(bare_dialog startup_probe PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
