@@ -81,7 +81,17 @@ void InvokeShellExecute(HWND owner, const char* verb, const char* file, const ch
                           directory != nullptr, showCommand, parameters != nullptr});
         return;
     }
-    ShellExecuteA(owner, verb, file, parameters, directory, showCommand);
+    // The shell is loaded when it is first needed, not at every start: it is
+    // large, and the program launches only on the user's request.
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    static const auto shellExecute = [] {
+        HMODULE shell = LoadLibraryA("shell32.dll");
+        return shell ? reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void (*)()>(
+                           GetProcAddress(shell, "ShellExecuteA")))
+                     : nullptr;
+    }();
+    if (shellExecute)
+        shellExecute(owner, verb, file, parameters, directory, showCommand);
 }
 
 void SetDialogOpenedHandler(DialogOpenedHandler handler) {
