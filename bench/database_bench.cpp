@@ -1,21 +1,25 @@
-// Cost of loading and saving the database file against plain file I/O of the
-// same number of bytes, for stores of 1,000, 10,000 and 100,000 entries with
-// texts of typical lengths.
-//   Save            CInfoDatabase::Save: new key, encipher, temporary file,
-//                   flush, read back, put in place
-//   Load            CInfoDatabase::Load: read, decipher, build the entries
-//   PlainWrite      the same bytes written with std::ofstream, no flush
-//   PlainWriteSafe  the same bytes through the file layer: temporary file,
-//                   flush, put in place (no format, no read-back)
-//   PlainRead       the same bytes read with std::ifstream
-#include "database/file_layer.h"
+// Cost of loading and saving the database file, each measured beside an
+// honest baseline of the same work on the same number of bytes in the same
+// run, alternating operation and baseline at every repetition, for stores of
+// 1,000, 10,000 and 100,000 entries with texts of typical lengths. Every
+// benchmark reports the operation's time per repetition, `baseline_ms` and
+// `ratio` (operation / baseline):
+//   Save   CInfoDatabase::Save (new key, encipher, temporary file, flush, read
+//          back, put in place) against a plain open + write + fsync + close
+//          + rename of the same bytes
+//   Load   CInfoDatabase::Load (read, decipher, build the entries) against a
+//          plain open + fstat + read + close of the file
+// Repetition counts are fixed, so runs compare. Run build/native/core_bench.
 #include "database/info_database.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +86,79 @@ std::vector<char> Bytes(std::size_t size) {
     return bytes;
 }
 
+double Milliseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The baseline of a save: the bytes written to a new file, flushed to the
+// disk, and renamed over the target, with the plain system calls.
+bool PlainSafeWrite(const std::string& path, const std::vector<char>& bytes) {
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced && ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// The baseline of a load: the whole file read with one read() after fstat.
+bool PlainRead(const std::string& path, std::vector<char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (ok && got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            ok = n > 0;
+            if (ok)
+                got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Times `operation` and `baseline` alternately, one of each per repetition;
+// the benchmark's own time is the operation's.
+template <class Operation, class Baseline>
+void Alternate(benchmark::State& state, std::size_t bytes, Operation operation, Baseline baseline) {
+    using Clock = std::chrono::steady_clock;
+    double operationMs = 0, baselineMs = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!operation()) {
+            state.SkipWithError("operation failed");
+            return;
+        }
+        const auto middle = Clock::now();
+        if (!baseline()) {
+            state.SkipWithError("baseline failed");
+            return;
+        }
+        const auto end = Clock::now();
+        operationMs += Milliseconds(middle - start);
+        baselineMs += Milliseconds(end - middle);
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["baseline_ms"] = baselineMs / n;
+    state.counters["ratio"] = baselineMs > 0 ? operationMs / baselineMs : 0;
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 void Save(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     const std::size_t size = Prepare(entries);
@@ -89,13 +166,10 @@ void Save(benchmark::State& state) {
     db.m_strPath = DatabasePath(entries);
     db.SetPassword("benchmark", false);
     Fill(db, entries);
-    for (auto _ : state) {
-        if (!db.Save()) {
-            state.SkipWithError("save failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    const std::vector<char> bytes = Bytes(size);
+    const std::string plainPath = DatabasePath(entries) + ".plain";
+    Alternate(
+        state, size, [&] { return db.Save(); }, [&] { return PlainSafeWrite(plainPath, bytes); });
 }
 
 void Load(benchmark::State& state) {
@@ -104,64 +178,25 @@ void Load(benchmark::State& state) {
     CInfoDatabase db;
     db.m_strPath = DatabasePath(entries);
     db.SetPassword("benchmark", false);
-    for (auto _ : state) {
-        if (!db.Load() || db.Count() != entries) {
-            state.SkipWithError("load failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-}
-
-void PlainWrite(benchmark::State& state) {
-    const std::size_t size = Prepare(static_cast<int>(state.range(0)));
-    const std::vector<char> bytes = Bytes(size);
-    const std::string path = DatabasePath(static_cast<int>(state.range(0))) + ".plain";
-    for (auto _ : state) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-}
-
-void PlainWriteSafe(benchmark::State& state) {
-    const std::size_t size = Prepare(static_cast<int>(state.range(0)));
-    const std::vector<char> chars = Bytes(size);
-    const std::vector<unsigned char> bytes(chars.begin(), chars.end());
-    const std::string path = DatabasePath(static_cast<int>(state.range(0))) + ".plain";
-    FileLayer& files = SystemFileLayer();
-    for (auto _ : state) {
-        std::unique_ptr<WritableFile> file;
-        files.Remove(path + ".tmp");
-        if (files.CreateNew(path + ".tmp", file) != FileLayer::CreateStatus::Ok ||
-            !file->Write(bytes.data(), bytes.size()) || !file->Flush() || !file->Close() ||
-            !files.Replace(path + ".tmp", path)) {
-            state.SkipWithError("write failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-}
-
-void PlainRead(benchmark::State& state) {
-    const std::string path = DatabasePath(static_cast<int>(state.range(0)));
-    const std::size_t size = Prepare(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    std::vector<char> bytes;
+    Alternate(
+        state, size, [&] { return db.Load() && db.Count() == entries; },
+        [&] {
+            const bool read = PlainRead(db.m_strPath, bytes);
+            benchmark::DoNotOptimize(bytes.data());
+            return read;
+        });
 }
 
 } // namespace
 
-BENCHMARK(Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWriteSafe)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Fixed repetitions: many for the small stores, fewer for the large one.
+BENCHMARK(Save)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Save)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Save)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Load)->Arg(1000)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Load)->Arg(10000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Load)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
