@@ -46,16 +46,14 @@ class PasswordClipboard : public ::testing::Test {
     // Runs `work` on a thread of its own and waits for it, handling this
     // thread's messages meanwhile.
     static void InOtherThread(std::function<void()> work) {
-        HANDLE thread = CreateThread(
-            nullptr, 0,
-            [](LPVOID parameter) -> DWORD {
-                (*static_cast<std::function<void()>*>(parameter))();
-                return 0;
-            },
-            &work, 0, nullptr);
+        HANDLE thread = CreateThread(nullptr, 0, &RunWork, &work, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         PumpUntil(thread);
         CloseHandle(thread);
+    }
+    static DWORD WINAPI RunWork(LPVOID parameter) {
+        (*static_cast<std::function<void()>*>(parameter))();
+        return 0;
     }
 
     // Runs the helper program that sends `message` ("copy", "cut") to the
