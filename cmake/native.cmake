@@ -1,6 +1,10 @@
 # Native Linux tree: the portable core and its tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the benchmark on an unsanitised copy of the core.
 # With -DKEYFOLIO_FUZZ=ON (and clang) the tree is the fuzzing tree instead.
+# OpenSSL's libcrypto: the strong file's key derivation and cipher (the
+# fuzzing tree needs it as much as the test tree).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+
 if(KEYFOLIO_FUZZ)
     include(${CMAKE_SOURCE_DIR}/cmake/fuzz.cmake)
     return()
