@@ -61,8 +61,11 @@ bool FitsUlong(std::size_t size) {
     return size <= 0xFFFFFFFFu;
 }
 
+// A pointer for every span, empty ones included: CNG then handles an empty
+// message like any other.
 PUCHAR Bytes(std::span<const unsigned char> bytes) {
-    return bytes.empty() ? nullptr : const_cast<PUCHAR>(bytes.data());
+    static unsigned char nothing = 0;
+    return bytes.empty() ? &nothing : const_cast<PUCHAR>(bytes.data());
 }
 
 bool SizesFit(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
@@ -96,7 +99,7 @@ bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> non
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
     ULONG written = 0;
     return BCRYPT_SUCCESS(BCryptEncrypt(gcm.Get(), Bytes(plain), static_cast<ULONG>(plain.size()),
-                                        &info, nullptr, 0, cipher.empty() ? nullptr : cipher.data(),
+                                        &info, nullptr, 0, Bytes(cipher),
                                         static_cast<ULONG>(cipher.size()), &written, 0)) &&
            written == plain.size();
 }
@@ -110,7 +113,7 @@ bool Open(std::span<const unsigned char> key, std::span<const unsigned char> non
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
     ULONG written = 0;
     return BCRYPT_SUCCESS(BCryptDecrypt(gcm.Get(), Bytes(cipher), static_cast<ULONG>(cipher.size()),
-                                        &info, nullptr, 0, plain.empty() ? nullptr : plain.data(),
+                                        &info, nullptr, 0, Bytes(plain),
                                         static_cast<ULONG>(plain.size()), &written, 0)) &&
            written == cipher.size();
 }

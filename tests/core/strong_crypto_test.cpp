@@ -6,6 +6,7 @@
 //    cipher text and tag, and opened back to the plain text.
 // 3. Opening refuses a changed cipher byte, tag byte or associated byte and a
 //    wrong key, and then hands out no plain byte.
+//    An empty message's tag is checked as well.
 // 4. Wrong key, nonce or tag sizes are refused.
 #include "strong_crypto.h"
 
@@ -140,6 +141,18 @@ TEST(StrongCryptoTest, OpenRefusesEveryChangeAndHandsOutNothing) {
                                    change.tag, plain));
         EXPECT_EQ(plain, Bytes(plain.size(), 0));
     }
+}
+
+// An empty message still has its tag checked (case 13 with one tag bit
+// changed): the strong file's truncations rely on it.
+TEST(StrongCryptoTest, AnEmptyMessageIsAuthenticatedToo) {
+    const Bytes key(32, 0);
+    const Bytes nonce(12, 0);
+    Bytes tag = FromHex("530f8afbc74536b9a963b4f1c4cb738b");
+    Bytes plain;
+    EXPECT_TRUE(OpenAes256Gcm(key, nonce, {}, {}, tag, plain));
+    tag[0] ^= 1;
+    EXPECT_FALSE(OpenAes256Gcm(key, nonce, {}, {}, tag, plain));
 }
 
 TEST(StrongCryptoTest, WrongSizesAreRefused) {
