@@ -97,7 +97,8 @@ bool OpenStrongFile(std::span<const unsigned char> file, const StrongHeader& hea
     if (!key.derived || file.size() < kStrongMinimumFileLength)
         return false;
     const auto associated = file.first(kStrongHeaderLength);
-    const auto cipher = file.subspan(kStrongHeaderLength, file.size() - kStrongMinimumFileLength);
+    const auto cipher =
+        file.subspan(kStrongHeaderLength, file.size() - kStrongHeaderLength - kGcmTagLength);
     const auto tag = file.last(kGcmTagLength);
     plain.resize(cipher.size());
     if (!OpenAes256Gcm(key.key, header.nonce, associated, cipher, tag, plain)) {

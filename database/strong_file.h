@@ -24,8 +24,9 @@ inline constexpr unsigned char kStrongSignature[8] = {'K', 'F', 's', 't', 'r', '
 inline constexpr std::uint16_t kStrongFormatNumber = 1;
 inline constexpr std::size_t kStrongSaltLength = 16;
 inline constexpr std::size_t kStrongHeaderLength = 8 + 2 + 4 + kStrongSaltLength + kGcmNonceLength;
-// The shortest file that can be strong: a header and a tag.
-inline constexpr std::size_t kStrongMinimumFileLength = kStrongHeaderLength + kGcmTagLength;
+// The shortest file that can be strong: a header, one content byte (the
+// content is a classic file, never empty) and a tag.
+inline constexpr std::size_t kStrongMinimumFileLength = kStrongHeaderLength + 1 + kGcmTagLength;
 
 // The iteration counts of the key derivation: the count new keys get, and
 // the range a file's count must lie in (outside it the file is damaged).
@@ -80,7 +81,7 @@ struct StrongKey {
 bool IsStrongFile(std::span<const unsigned char> file);
 
 // Reads the header of a strong file into `header`. False when the file is
-// damaged: shorter than a header and a tag, another format number, or an
+// damaged: shorter than kStrongMinimumFileLength, another format number, or an
 // iteration count outside the active limits.
 bool ReadStrongHeader(std::span<const unsigned char> file, StrongHeader& header);
 

@@ -16,7 +16,8 @@
 //    format number or an iteration count out of range is damaged (Load
 //    FALSE), any other change in the header, the content or the tag answers
 //    as a wrong password; the file is unchanged and nothing is written.
-// 6. Every truncation: damaged when shorter than a header and a tag, else a
+// 6. Every truncation: damaged when shorter than a header, one content byte
+//    and a tag, else a
 //    wrong password; never accepted, nothing written.
 // 7. Malformed headers under the production limits (table): counts just out
 //    of range and another format number are damaged, without deriving.
