@@ -27,6 +27,11 @@ target_compile_definitions(core_tests PRIVATE
     KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
 add_test(NAME core_tests COMMAND core_tests)
 
+# Writes the strong fixture file from this build's cryptography.
+add_executable(make_strong_fixture ${CMAKE_SOURCE_DIR}/tools/make_strong_fixture.cpp)
+target_compile_options(make_strong_fixture PRIVATE ${SANITIZE})
+target_link_libraries(make_strong_fixture PRIVATE keyfolio_core)
+
 # The command-line companion, sanitised like the core; its unit tests run
 # in-process, its command tests run the executable itself.
 add_library(keyfolio_cli STATIC ${CLI_SOURCES})
