@@ -128,6 +128,8 @@ class CInfoDatabase {
     const CountedString& FileKey() const { return m_fileKey; }
     const CountedString& MasterPassword() const { return m_masterPassword; }
     const CountedString& Verification() const { return m_verification; }
+    // The strong file's key (derived is false when none is held).
+    const StrongKey& StrongFileKey() const { return m_strongKey; }
     std::size_t EntryCount() const { return m_entries.size(); }
 
   private:
