@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs whatever the build, the tests and the program need and this machine
-# lacks: cmake, g++, clang, mingw-w64 for both Windows targets, GoogleTest and
-# Google Benchmark, OpenSSL's libcrypto (headers), Wine with its 32-bit part, Xvfb, ImageMagick, xdotool and
-# Free Pascal's utilities (chmcmd and chmls, which compile and read the help).
+# lacks: cmake, g++, clang, mingw-w64 for both Windows targets, GoogleTest,
+# Google Benchmark, OpenSSL's libcrypto (headers), Wine with its 32-bit part,
+# Xvfb, ImageMagick, xdotool and Free Pascal's utilities (chmcmd and chmls,
+# which compile and read the help).
 set -euo pipefail
 
 SUDO=""
