@@ -53,7 +53,8 @@ DatabaseFile::OpenResult DatabaseFile::Open(const std::string& masterPassword) {
     m_database.SetFileLayer(&recorder);
     const bool loaded = m_database.Load();
     m_database.SetFileLayer(nullptr);
-    m_format = Format::Classic;
+    // The database tells the formats apart by the file's signature.
+    m_format = m_database.Format() == FileFormat::Strong ? Format::Strong : Format::Classic;
     if (m_readStatus == FileLayer::ReadStatus::CannotOpen) {
         return OpenResult::CannotOpen;
     }
@@ -82,7 +83,10 @@ DatabaseFile::SaveResult DatabaseFile::Save() {
     bool saved = false;
     switch (m_format) {
     case Format::Classic:
-        saved = m_database.Save();
+        saved = m_database.SaveInFormat(FileFormat::Classic);
+        break;
+    case Format::Strong:
+        saved = m_database.SaveInFormat(FileFormat::Strong);
         break;
     }
     if (!saved) {

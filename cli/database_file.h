@@ -56,7 +56,7 @@ class DatabaseFile {
 
   private:
     // The formats a file can be in; a save writes the one that was read.
-    enum class Format { Classic };
+    enum class Format { Classic, Strong };
 
     bool UnchangedOnDisk();
 

@@ -1,6 +1,10 @@
 # Native Linux tree: the portable core and its tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the benchmark on an unsanitised copy of the core.
 # With -DKEYFOLIO_FUZZ=ON (and clang) the tree is the fuzzing tree instead.
+# OpenSSL's libcrypto: the strong file's key derivation and cipher (the
+# fuzzing tree needs it as much as the test tree).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+
 if(KEYFOLIO_FUZZ)
     include(${CMAKE_SOURCE_DIR}/cmake/fuzz.cmake)
     return()
@@ -22,6 +26,11 @@ target_link_libraries(core_tests PRIVATE keyfolio_core GTest::gtest GTest::gtest
 target_compile_definitions(core_tests PRIVATE
     KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
 add_test(NAME core_tests COMMAND core_tests)
+
+# Writes the strong fixture file from this build's cryptography.
+add_executable(make_strong_fixture ${CMAKE_SOURCE_DIR}/tools/make_strong_fixture.cpp)
+target_compile_options(make_strong_fixture PRIVATE ${SANITIZE})
+target_link_libraries(make_strong_fixture PRIVATE keyfolio_core)
 
 # The command-line companion, sanitised like the core; its unit tests run
 # in-process, its command tests run the executable itself.

@@ -34,6 +34,10 @@ add_test(NAME core_tests_cp1251 COMMAND core_tests --gtest_filter=AnsiLowerTest.
 set_tests_properties(core_tests_cp1251 PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;KEYFOLIO_EXPECT_ACP=1251")
 
+# Writes the strong fixture file from this build's cryptography (CNG).
+add_executable(make_strong_fixture ${CMAKE_SOURCE_DIR}/tools/make_strong_fixture.cpp)
+target_link_libraries(make_strong_fixture PRIVATE keyfolio_core)
+
 # The program's resources (templates, strings, menu, icon, bitmaps).
 set(KEYFOLIO_RC ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/res")

@@ -2,9 +2,11 @@
 
 #include "ansi_lower.h"
 #include "secret_text.h"
+#include "secure_zero.h"
 #include "database/byte_archive.h"
 #include "database/file_layer.h"
 #include "database/safe_file_write.h"
+#include "database/strong_file.h"
 #include "database/ui_hooks.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
@@ -63,6 +65,7 @@ CInfoDatabase::~CInfoDatabase() {
     RemoveAllEntries();
     m_masterPassword.Wipe();
     m_fileKey.Wipe();
+    m_strongKey.Wipe();
 }
 
 FileLayer& CInfoDatabase::Files() {
@@ -83,6 +86,7 @@ void CInfoDatabase::SetPassword(const char* password, bool bSaveNow) {
     // The old password's bytes go, all of them; `password` may lie inside it.
     const SecretText given(password);
     m_masterPassword.Wipe();
+    m_strongKey.Wipe();
     StoreBytes(m_masterPassword, given.c_str());
     if (bSaveNow) {
         Save();
@@ -107,16 +111,55 @@ bool CInfoDatabase::Load() {
             m_bKeepFileBeforeSave = true;
             return false;
         }
-        CByteArchive ar = CByteArchive::Loading(bytes);
-        complete = Serialize(ar);
-        // Bytes after the last announced entry are never written by this
-        // program; the file is kept before it is replaced, so they are not lost.
-        m_bKeepFileBeforeSave = !complete || ar.Remaining() != 0;
+        complete = IsStrongFile(bytes) ? LoadStrong(bytes) : LoadClassic(bytes);
     } catch (const std::bad_alloc&) {
         m_bKeepFileBeforeSave = true;
         complete = false;
     }
     m_nCount = static_cast<std::int32_t>(m_entries.size());
+    return complete;
+}
+
+bool CInfoDatabase::LoadClassic(std::span<const unsigned char> bytes) {
+    m_format = FileFormat::Classic;
+    m_strongKey.Wipe();
+    CByteArchive ar = CByteArchive::Loading(bytes);
+    const bool complete = Serialize(ar);
+    // Bytes after the last announced entry are never written by this
+    // program; the file is kept before it is replaced, so they are not lost.
+    m_bKeepFileBeforeSave = !complete || ar.Remaining() != 0;
+    return complete;
+}
+
+bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
+    m_format = FileFormat::Strong;
+    m_strongKey.Wipe();
+    // Whatever happens, the file is kept before a save replaces it, unless
+    // it was read in full.
+    m_bKeepFileBeforeSave = true;
+    StrongHeader header;
+    if (!ReadStrongHeader(bytes, header) ||
+        !DeriveStrongKey(m_masterPassword.View(), header.salt, header.iterations, m_strongKey)) {
+        return false;
+    }
+    std::vector<unsigned char> plain;
+    struct Clear {
+        std::vector<unsigned char>& bytes;
+        ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
+    } clearPlain{plain};
+    plain.reserve(bytes.size());
+    if (!OpenStrongFile(bytes, header, m_strongKey, plain)) {
+        // Not this password's file, or changed since it was written: nothing
+        // of it is read, and the password is not taken.
+        m_strongKey.Wipe();
+        m_verification.Wipe();
+        return true;
+    }
+    // The content is a classic file that this program wrote and sealed; one
+    // that does not read in full was written wrongly and counts as damaged.
+    CByteArchive ar = CByteArchive::Loading(plain);
+    const bool complete = Serialize(ar) && ar.Remaining() == 0;
+    m_bKeepFileBeforeSave = !complete;
     return complete;
 }
 
@@ -228,12 +271,35 @@ std::size_t CInfoDatabase::FileSize() const {
     return size;
 }
 
+bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
+    if (m_format == FileFormat::Classic) {
+        file.reserve(FileSize());
+        CByteArchive ar = CByteArchive::Storing(file);
+        Serialize(ar);
+        return true;
+    }
+    if (!m_strongKey.derived && !DeriveNewStrongKey(m_masterPassword.View(), m_strongKey)) {
+        return false;
+    }
+    // The classic bytes are cleared once sealed; reserved in full, they are
+    // never moved to a new block that would be left behind uncleared.
+    std::vector<unsigned char> plain;
+    struct Clear {
+        std::vector<unsigned char>& bytes;
+        ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
+    } clearPlain{plain};
+    plain.reserve(FileSize());
+    CByteArchive ar = CByteArchive::Storing(plain);
+    Serialize(ar);
+    return SealStrongFile(m_strongKey, plain, file);
+}
+
 bool CInfoDatabase::Save() {
     try {
         std::vector<unsigned char> bytes;
-        bytes.reserve(FileSize());
-        CByteArchive ar = CByteArchive::Storing(bytes);
-        Serialize(ar);
+        if (!FileContent(bytes)) {
+            return false;
+        }
         FileLayer& files = Files();
         if (m_bKeepFileBeforeSave) {
             if (!KeepCopyBeside(files, m_strPath, ".damaged")) {
@@ -245,6 +311,20 @@ bool CInfoDatabase::Save() {
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool CInfoDatabase::SaveInFormat(FileFormat format) {
+    const FileFormat previous = m_format;
+    m_format = format;
+    const bool saved = Save();
+    if (!saved) {
+        m_format = previous;
+    }
+    if (m_format == FileFormat::Classic) {
+        // A classic file needs no derived key; a later switch derives anew.
+        m_strongKey.Wipe();
+    }
+    return saved;
 }
 
 bool CInfoDatabase::MatchesVerification() const {

@@ -4,17 +4,24 @@
 
 #include "database/counted_string.h"
 #include "database/info_entry.h"
+#include "database/strong_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 class CByteArchive;
 class CDescriptionList;
 class CMessageSink;
 class FileLayer;
+
+// How the file is protected: the classic byte cipher (the default), or the
+// classic content sealed with a key derived from the master password.
+enum class FileFormat { Classic, Strong };
 
 class CInfoDatabase {
   public:
@@ -32,7 +39,9 @@ class CInfoDatabase {
     // Takes the bytes of the zero-terminated `password` (at most 255; longer
     // ones keep their first 255) as the master password. With `bSaveNow` it
     // then saves, and the result of that save is not passed on. The file key
-    // and the entries are untouched.
+    // and the entries are untouched; a strong key derived from the previous
+    // password is cleared, so the next strong save derives a new one with a
+    // new salt.
     void SetPassword(const char* password, bool bSaveNow);
 
     // Reads the file at m_strPath, deciphering it under the master password.
@@ -43,6 +52,13 @@ class CInfoDatabase {
     // a failure inside the entries the entries read in full so far are held.
     // Count() always equals the number of entries held afterwards. Does not
     // judge the password: ask MatchesVerification.
+    // A strong file (told apart by its signature) sets the format to Strong,
+    // a classic one to Classic. A strong file derives its key once here
+    // (kept for later saves); one whose tag does not authenticate it under
+    // the master password (a wrong password, a changed byte) returns true
+    // with nothing read and an empty verification block, so
+    // MatchesVerification is false; one too short for its header or with a
+    // malformed header returns false with nothing read.
     bool Load();
 
     // Writes every entry to m_strPath under the master password with a fresh
@@ -51,8 +67,17 @@ class CInfoDatabase {
     // the file key is the new one. When the last Load failed on a file that
     // exists (or could not open it), the first save keeps that file beside
     // it as "<path>.damaged" ("-2", "-3", ... when taken) before replacing
-    // it; if it cannot be kept, the save fails.
+    // it; if it cannot be kept, the save fails. Writes the current format; a
+    // strong save uses the key of the last Load or strong save, deriving one
+    // (new salt) only when the master password has changed since.
     bool Save();
+
+    // Saves as Save does, in `format`; on success every later save uses it,
+    // on failure the format stays as it was (and so does the file).
+    bool SaveInFormat(FileFormat format);
+
+    // The format the file was read in or last switched to.
+    FileFormat Format() const { return m_format; }
 
     // True when the verification block holds the verification text: a
     // 50-byte block that deciphered to it, or a database that read no file.
@@ -103,6 +128,8 @@ class CInfoDatabase {
     const CountedString& FileKey() const { return m_fileKey; }
     const CountedString& MasterPassword() const { return m_masterPassword; }
     const CountedString& Verification() const { return m_verification; }
+    // The strong file's key (derived is false when none is held).
+    const StrongKey& StrongFileKey() const { return m_strongKey; }
     std::size_t EntryCount() const { return m_entries.size(); }
 
   private:
@@ -112,6 +139,12 @@ class CInfoDatabase {
     // Load direction: the header, then the entries; false when the input
     // ends before everything it announces.
     bool Serialize(CByteArchive& ar);
+    // Load of a file's bytes in either format (see Load).
+    bool LoadClassic(std::span<const unsigned char> bytes);
+    bool LoadStrong(std::span<const unsigned char> bytes);
+    // The bytes a save writes in the current format into `file`; false when
+    // a strong key or the sealing failed.
+    bool FileContent(std::vector<unsigned char>& file);
     bool LoadHeader(CByteArchive& ar, std::int32_t& count);
     bool LoadEntries(CByteArchive& ar, std::int32_t count);
     // The length of the file Serialize writes for the entries held.
@@ -127,6 +160,10 @@ class CInfoDatabase {
     CountedString m_masterPassword;
     CountedString m_verification;
     EntryMap m_entries;
+    FileFormat m_format = FileFormat::Classic;
+    // The key of the strong file, derived at Load or at the first strong save
+    // under the current master password.
+    StrongKey m_strongKey;
 
     CMessageSink* m_pMessageSink = nullptr;
     FileLayer* m_pFileLayer = nullptr;

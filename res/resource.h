@@ -12,6 +12,7 @@
 #define IDD_PASSGEN 131
 #define IDD_SECURITY 134
 #define IDD_CHANGE_PASSWORD 135
+#define IDD_FILE_PROTECTION 136
 
 // Icon, bitmaps and menu
 #define IDR_MAINFRAME 128
@@ -40,9 +41,13 @@
 #define IDS_NEED_CURRENT_PASSWORD 114
 #define IDS_CHARACTERS_NOT_STORABLE 115
 #define IDS_RANDOM_FAILED 116
+#define IDS_FILE_PROTECTION 117
+#define IDS_NOW_STRONG 118
+#define IDS_NOW_CLASSIC 119
 
-// System menu command of the About item
+// System menu commands of the About and File Protection items
 #define IDM_ABOUTBOX 0x0010
+#define IDM_FILE_PROTECTION 0x0020
 
 // Main window (102)
 #define IDC_DESCRIPTION 1000
@@ -68,6 +73,10 @@
 #define IDC_CHANGE 3
 #define IDC_NEW_PASSWORD 1003
 #define IDC_CONFIRM_PASSWORD 1004
+
+// File Protection (136)
+#define IDC_PROTECTION_CLASSIC 1040
+#define IDC_PROTECTION_STRONG 1041
 
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002

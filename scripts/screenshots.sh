@@ -7,6 +7,8 @@
 #   5-generator.png           the generator dialog over the main window
 #   6-about.png               the About box over the main window
 #   7-tooltip-launch.png      a URL typed, the mouse resting on the Launch button
+#   8-file-protection.png     the File Protection dialog over the main window,
+#                             opened from the system menu
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # The program runs on a fresh database path of its own (nothing is saved) in a
 # Wine prefix of its own, at the centre of the screen (no saved position).
@@ -140,6 +142,15 @@ keys "$main" alt+a
 about=$(window About)
 shoot "$main" 6-about.png
 keys "$about" Return
+sleep 0.5
+
+# The system menu (Alt+Space), then its item "File &protection...".
+keys "$main" alt+space
+sleep 0.5
+xdotool key p
+protection=$(window "File Protection")
+shoot "$main" 8-file-protection.png
+keys "$protection" Escape
 sleep 0.5
 
 # A URL enables Launch (a click in the middle of the URL field, 95,91 165x14).

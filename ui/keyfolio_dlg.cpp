@@ -6,6 +6,7 @@
 #include "framework/window_placement.h"
 #include "resource.h"
 #include "ui/about_dlg.h"
+#include "ui/file_protection_dlg.h"
 #include "ui/launch_command.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
@@ -123,8 +124,9 @@ void CKeyfolioDlg::PlaceWindow() {
         SetWindowPos(m_hWnd, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
 }
 
-// Appends a separator and "&About..." to the system menu, and disables Size
-// and Maximize (positions 2 and 4), which this window does not offer.
+// Appends a separator, "&About..." and "File &protection..." to the system
+// menu, and disables Size and Maximize (positions 2 and 4), which this window
+// does not offer.
 void CKeyfolioDlg::ExtendSystemMenu() {
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
     if (!menu)
@@ -134,6 +136,9 @@ void CKeyfolioDlg::ExtendSystemMenu() {
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, about.c_str());
     }
+    std::string protection = LoadResourceString(IDS_FILE_PROTECTION);
+    if (!protection.empty())
+        AppendMenuA(menu, MF_STRING, IDM_FILE_PROTECTION, protection.c_str());
     EnableMenuItem(menu, 2, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
     EnableMenuItem(menu, 4, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
 }
@@ -183,6 +188,11 @@ BOOL CKeyfolioDlg::PreTranslateMessage(MSG* message) {
 LRESULT CKeyfolioDlg::OnSysCommand(WPARAM command, LPARAM parameter) {
     if ((command & 0xFFF0) == IDM_ABOUTBOX) {
         RunAboutBox();
+        return 0;
+    }
+    if ((command & 0xFFF0) == IDM_FILE_PROTECTION) {
+        CFileProtectionDlg protection(m_database);
+        protection.DoModal();
         return 0;
     }
     return DefWindowProcA(m_hWnd, WM_SYSCOMMAND, command, parameter);

@@ -7,7 +7,12 @@
 //    an entry's password when the entry is deleted, when all entries go (a
 //    Load, RemoveAllEntries) and when the database dies; a new master
 //    password or entry password leaves none of the old one's bytes behind.
+// 3. The strong file's key (table): cleared when the master password
+//    changes, when the file is switched to classic, when a load finds the
+//    wrong password and when the database dies; a save reuses it uncleared.
 #include "database/info_database.h"
+#include "database/strong_file.h"
+#include "database_test_support.h"
 #include "secret_text.h"
 #include "secure_zero.h"
 
@@ -180,6 +185,52 @@ TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
     EXPECT_EQ(password.View(), "pw");
     EXPECT_TRUE(std::all_of(password.text + password.length, password.text + sizeof password.text,
                             [](unsigned char b) { return b == 0; }));
+}
+
+// 3
+TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
+    const ScopedStrongIterationLimits fast({1000, 1000, 1000000});
+    struct Row {
+        const char* name;
+        void (*act)(std::unique_ptr<CInfoDatabase>& db);
+        bool cleared;
+    };
+    const Row rows[] = {
+        {"a new master password",
+         [](std::unique_ptr<CInfoDatabase>& db) { db->SetPassword("another", false); }, true},
+        {"switched to classic",
+         [](std::unique_ptr<CInfoDatabase>& db) {
+             ASSERT_TRUE(db->SaveInFormat(FileFormat::Classic));
+         },
+         true},
+        {"a load under a wrong password",
+         [](std::unique_ptr<CInfoDatabase>& db) {
+             db->SetPassword("wrong", false);
+             ASSERT_TRUE(db->Load());
+             ASSERT_FALSE(db->MatchesVerification());
+         },
+         true},
+        {"the database dies", [](std::unique_ptr<CInfoDatabase>& db) { db.reset(); }, true},
+        {"a save", [](std::unique_ptr<CInfoDatabase>& db) { ASSERT_TRUE(db->Save()); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dbtest::TempFolder folder;
+        auto db = std::make_unique<CInfoDatabase>();
+        db->m_strPath = folder.File("keyfolioinfo.dat");
+        db->SetPassword("Master key 1", false);
+        ASSERT_TRUE(db->AddEntry("Bank", "alice", "s3cret-password", "", "", ""));
+        ASSERT_TRUE(db->SaveInFormat(FileFormat::Strong));
+        ASSERT_TRUE(db->StrongFileKey().derived);
+        const void* key = db->StrongFileKey().key;
+        g_cleared.clear();
+        row.act(db);
+        EXPECT_EQ(WasCleared(key, kAes256KeyLength), row.cleared);
+        if (db) {
+            EXPECT_EQ(db->StrongFileKey().derived, !row.cleared);
+        }
+        EXPECT_TRUE(AllClearedWereZero());
+    }
 }
 
 } // namespace

@@ -7,12 +7,16 @@
 //    list finds its own entry.
 // 3. MatchesVerification answers.
 // 4. Saving what is held (after a successful load, and after a failed one)
-//    writes 112 + 6N + T bytes, keeps the bytes of a file that could not be
+//    writes 112 + 6N + T bytes (sealed in 42 + 16 more when the input was a
+//    strong file), keeps the bytes of a file that could not be
 //    read in full beside it, and a fresh database loading that file under the
 //    same password matches it and holds the same entries (all six texts), the
 //    same version and the same reserved value.
+// Strong files (inputs that start with their signature) are read and written
+// with small iteration counts, so that every input derives its keys at once.
 // Any failed check aborts, which libFuzzer reports with the input.
 #include "database/info_database.h"
+#include "database/strong_file.h"
 #include "database/ui_hooks.h"
 #include "tests/core/memory_disk.h"
 
@@ -63,9 +67,10 @@ Held HeldEntries(CInfoDatabase& db, const char* password) {
         Check(entry != nullptr, "a listed description finds no entry", password);
         Check(entry->Description().c_str() == description,
               "a listed description finds another entry", password);
-        held.push_back({description,
-                        {entry->Description(), entry->UserName(), std::string(entry->Password().View()), entry->Hint(),
-                         entry->Comments(), entry->Url()}});
+        held.push_back(
+            {description,
+             {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
+              entry->Hint(), entry->Comments(), entry->Url()}});
     }
     return held;
 }
@@ -102,7 +107,12 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
     // What is held is written in full, and the file read is never lost.
     Check(db.Save(), "saving to the disk in memory failed", password);
     const dbtest::Bytes saved = disk.Seen(kPath);
-    Check(saved.size() == FileSizeFor(held), "the saved file has the wrong length", password);
+    const bool strong = db.Format() == FileFormat::Strong;
+    Check(strong == IsStrongFile(input), "the format differs from the input's", password);
+    Check(strong == IsStrongFile(saved), "the file was saved in another format", password);
+    const std::size_t sealing = strong ? kStrongHeaderLength + kGcmTagLength : 0;
+    Check(saved.size() == FileSizeFor(held) + sealing, "the saved file has the wrong length",
+          password);
     const bool kept = disk.Exists(std::string(kPath) + ".damaged");
     if (!loaded) {
         Check(kept, "a file that failed to load was not kept", password);
@@ -123,11 +133,13 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
     Check(static_cast<std::size_t>(again.Count()) == again.EntryCount(),
           "the count differs from the entries held after saving", password);
     Check(HeldEntries(again, password) == held, "the entries changed through a save", password);
+    Check(again.Format() == db.Format(), "the format changed through a save", password);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const ScopedStrongIterationLimits fast({1000, 1000, 4000});
     const dbtest::Bytes input(data, data + size);
     for (const char* password : kPasswords) {
         CheckOne(input, password);

@@ -9,13 +9,18 @@
 //   empty-password.dat   three entries under the empty password
 //   text-255-bytes.dat   by hand: one entry whose six texts have 255 bytes, "pw"
 //   case-twins.dat       by hand: "Bank" and "BANK" in one file, "pw"
+//   strong-one-entry.dat by hand: one-entry.dat strongly protected under "pw"
+//                        with a fixed salt and nonce and the fuzzer's small
+//                        iteration count (1000)
 #include "database/info_database.h"
+#include "database/strong_file.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +98,41 @@ class HandMade {
     Bytes m_bytes;
 };
 
+// The strong file of the classic file at `classicPath` under `password`,
+// laid out as the database writes it, with a fixed salt and nonce so that
+// the same bytes come out every time.
+bool SealedCopy(const std::string& classicPath, const std::string& path, const char* password) {
+    std::ifstream in(classicPath, std::ios::binary);
+    const Bytes plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::uint32_t kIterations = 1000;
+    Bytes file(kStrongSignature, kStrongSignature + sizeof kStrongSignature);
+    file.push_back(kStrongFormatNumber & 0xFF);
+    file.push_back(kStrongFormatNumber >> 8);
+    for (int i = 0; i < 4; ++i) {
+        file.push_back(static_cast<unsigned char>(kIterations >> (8 * i)));
+    }
+    const Bytes salt(kStrongSaltLength, 0x5A);
+    const Bytes nonce(kGcmNonceLength, 0xA5);
+    file.insert(file.end(), salt.begin(), salt.end());
+    file.insert(file.end(), nonce.begin(), nonce.end());
+    const std::string master = password;
+    Bytes key(kAes256KeyLength);
+    Bytes cipher(plain.size());
+    Bytes tag(kGcmTagLength);
+    if (plain.empty() ||
+        !DerivePbkdf2Sha256({reinterpret_cast<const unsigned char*>(master.data()), master.size()},
+                            salt, kIterations, key) ||
+        !SealAes256Gcm(key, nonce, file, plain, cipher, tag)) {
+        return false;
+    }
+    file.insert(file.end(), cipher.begin(), cipher.end());
+    file.insert(file.end(), tag.begin(), tag.end());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +178,8 @@ int main(int argc, char** argv) {
         }
     }
     ok &= twins.WriteTo(folder + "case-twins.dat");
+
+    ok &= SealedCopy(folder + "one-entry.dat", folder + "strong-one-entry.dat", kShort);
 
     if (!ok) {
         std::fprintf(stderr, "make_load_corpus: could not write into %s\n", argv[1]);

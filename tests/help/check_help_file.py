@@ -3,7 +3,7 @@
 
 1. Every context of the map header, and the context of each of the program's
    windows (100 main window, 101 generator, 102 Security, 103 Change
-   Password), is in the compiled context map and names a page that is in the
+   Password, 104 File Protection), is in the compiled context map and names a page that is in the
    file.
 2. Each window's context names the page about that window (its heading
    names it).
@@ -34,6 +34,7 @@ WINDOWS = [
     ("generator", 101, "generating a password"),
     ("Security dialog", 102, "security dialog"),
     ("Change Password dialog", 103, "changing the master password"),
+    ("File Protection dialog", 104, "file protection"),
 ]
 
 

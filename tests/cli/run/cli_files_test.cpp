@@ -11,6 +11,9 @@
 //    refused with exit 3.
 // 4. A file written by another program with another verification text
 //    (the outside fixtures) opens only as a wrong master password: exit 2.
+// 5. A strongly protected file is listed and edited under its master
+//    password and stays strong; a wrong password is exit 2 and changes
+//    nothing.
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +113,35 @@ TEST(CliFiles, OtherProgramsVerificationTextIsAWrongPassword) {
         EXPECT_EQ(result.exitCode, 2) << result.err;
         EXPECT_EQ(ReadFile(db), before);
     }
+}
+
+// 5
+TEST(CliFiles, StrongFileIsListedEditedAndStaysStrong) {
+    TempFolder folder;
+    const std::string db = folder.Path("strong.dat");
+    MakeDatabase(db, "master",
+                 {{"Bank", "alice", "s3cret", "pet", "", "http://bank.example"},
+                  {"Mail", "bob", "mail pw", "", "", ""}},
+                 FileFormat::Strong);
+
+    const CliResult listed = RunWithInput({"--file", db, "--password-stdin", "list"}, "master\n");
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Bank\nMail\n");
+
+    const std::string before = ReadFile(db);
+    const CliResult refused =
+        RunWithInput({"--file", db, "--password-stdin", "edit", "Bank", "--url", "x"}, "Master\n");
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_EQ(ReadFile(db), before);
+
+    const CliResult edited = RunWithInput(
+        {"--file", db, "--password-stdin", "edit", "Bank", "--url", "https://new"}, "master\n");
+    EXPECT_EQ(edited.exitCode, 0) << edited.err;
+    EXPECT_EQ(ReadFile(db).substr(0, 8), "KFstrong");
+    const std::vector<Entry> entries = ReadDatabase(db, "master");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].url, "https://new");
+    EXPECT_EQ(entries[0].password, "s3cret");
 }
 
 } // namespace

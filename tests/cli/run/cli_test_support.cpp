@@ -29,7 +29,7 @@ TempFolder::~TempFolder() {
 }
 
 void MakeDatabase(const std::string& path, const std::string& master,
-                  const std::vector<Entry>& entries) {
+                  const std::vector<Entry>& entries, FileFormat format) {
     CInfoDatabase database;
     database.m_strPath = path;
     database.SetPassword(master.c_str(), false);
@@ -38,7 +38,7 @@ void MakeDatabase(const std::string& path, const std::string& master,
                                       e.hint.c_str(), e.comments.c_str(), e.url.c_str()))
             << e.description;
     }
-    ASSERT_TRUE(database.Save()) << path;
+    ASSERT_TRUE(database.SaveInFormat(format)) << path;
 }
 
 std::vector<Entry> ReadDatabase(const std::string& path, const std::string& master) {
@@ -56,8 +56,8 @@ std::vector<Entry> ReadDatabase(const std::string& path, const std::string& mast
     database.FillDescriptionList(list);
     for (const std::string& description : list.texts) {
         const CInfoEntry* e = database.FindEntry(description.c_str());
-        entries.push_back(
-            {e->Description(), e->UserName(), std::string(e->Password().View()), e->Hint(), e->Comments(), e->Url()});
+        entries.push_back({e->Description(), e->UserName(), std::string(e->Password().View()),
+                           e->Hint(), e->Comments(), e->Url()});
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.description < b.description; });

@@ -2,6 +2,8 @@
 // made and read back through the core, and running the tool on them.
 #pragma once
 
+#include "database/info_database.h"
+
 #include "cli_process.h"
 
 #include <string>
@@ -30,9 +32,9 @@ class TempFolder {
 };
 
 // Writes a database at `path` under `master` holding `entries`, through
-// the core. Fails the test when it cannot.
+// the core, in `format`. Fails the test when it cannot.
 void MakeDatabase(const std::string& path, const std::string& master,
-                  const std::vector<Entry>& entries);
+                  const std::vector<Entry>& entries, FileFormat format = FileFormat::Classic);
 
 // The entries of the database at `path` read through the core under
 // `master`, sorted by description; fails the test when the file cannot be

@@ -1,7 +1,7 @@
 // The main window's system menu and its About box.
-// 1. The system menu ends with a separator and "&About..." (command 0x10);
-//    Size and Maximize (positions 2 and 4) are disabled and greyed, the other
-//    standard items are left as they were.
+// 1. The system menu ends with a separator, "&About..." (command 0x10) and
+//    "File &protection..." (command 0x20); Size and Maximize (positions 2 and 4) are disabled and
+//    greyed, the other standard items are left as they were.
 // 2. WM_SYSCOMMAND 0x10 opens the About box, whatever the command's low four
 //    bits; the About button opens the same box.
 // 3. The About box is owned by the main window, which takes no input while it
@@ -10,13 +10,20 @@
 // 4. Other system commands keep their standard handling (minimise, restore).
 // 5. The window has a minimise box but neither a maximise box nor a sizing
 //    border.
+// 6. WM_SYSCOMMAND 0x20 opens the File Protection dialog owned by the main
+//    window; switching there writes the main window's database file in the
+//    chosen format at once.
 #include "main_window_test_support.h"
 
+#include "database/strong_file.h"
 #include "ui/about_dlg.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 using namespace main_window_test;
 
@@ -36,24 +43,27 @@ bool Greyed(HMENU menu, int position) {
 }
 
 // 1
-TEST_F(MainWindowSystemMenu, EndsWithSeparatorAndAbout) {
+TEST_F(MainWindowSystemMenu, EndsWithSeparatorAboutAndFileProtection) {
     HWND hwnd = Open();
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     ASSERT_NE(menu, nullptr);
     int count = GetMenuItemCount(menu);
-    ASSERT_GE(count, 7);
+    ASSERT_GE(count, 8);
 
-    EXPECT_TRUE(GetMenuState(menu, count - 2, MF_BYPOSITION) & MF_SEPARATOR);
-    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(0x10));
-    EXPECT_EQ(MenuText(menu, count - 1), "&About...");
+    EXPECT_TRUE(GetMenuState(menu, count - 3, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(0x10));
+    EXPECT_EQ(MenuText(menu, count - 2), "&About...");
+    EXPECT_FALSE(Greyed(menu, count - 2));
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(0x20));
+    EXPECT_EQ(MenuText(menu, count - 1), "File &protection...");
     EXPECT_FALSE(Greyed(menu, count - 1));
 
-    // Exactly two items were appended to the standard menu.
+    // Exactly three items were appended to the standard menu.
     HWND plain = CreateWindowExA(
         0, "#32770", "plain", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME,
         0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(plain, FALSE)), count - 2);
+    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(plain, FALSE)), count - 3);
     DestroyWindow(plain);
 }
 
@@ -210,6 +220,42 @@ TEST_F(MainWindowSystemMenu, MinimiseBoxOnlyNoSizing) {
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_THICKFRAME);
     EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+// 6
+TEST_F(MainWindowSystemMenu, FileProtectionSwitchesTheWindowsFile) {
+    ScopedStrongIterationLimits fast({1000, 1000, 1000000});
+    HWND hwnd = Open();
+    const std::string path = m_folder.Path("keyfolioinfo.dat");
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
+    for (int radio : {IDC_PROTECTION_STRONG, IDC_PROTECTION_CLASSIC}) {
+        SCOPED_TRACE(radio == IDC_PROTECTION_STRONG ? "to strong" : "to classic");
+        m_boxes.Clear();
+        m_modals.Then([&, radio](CDialog& protection) {
+            owner = GetWindow(protection.m_hWnd, GW_OWNER);
+            ownerEnabled = owner && IsWindowEnabled(owner);
+            ui_test::Click(protection.m_hWnd, radio);
+            ui_test::Click(protection.m_hWnd, IDOK);
+        });
+
+        SendMessageA(hwnd, WM_SYSCOMMAND, 0x20, 0);
+
+        EXPECT_EQ(m_modals.Opened().back(), static_cast<UINT>(IDD_FILE_PROTECTION));
+        EXPECT_EQ(m_modals.Unexpected(), 0);
+        EXPECT_EQ(owner, hwnd);
+        EXPECT_FALSE(ownerEnabled);
+        const bool strong = radio == IDC_PROTECTION_STRONG;
+        EXPECT_EQ(m_boxes.Ids(),
+                  std::vector<UINT>{static_cast<UINT>(strong ? IDS_NOW_STRONG : IDS_NOW_CLASSIC)});
+        EXPECT_EQ(m_dialog.m_database.Format(), strong ? FileFormat::Strong : FileFormat::Classic);
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>());
+        EXPECT_EQ(IsStrongFile(bytes), strong);
+        EXPECT_TRUE(IsWindowEnabled(hwnd));
+        EXPECT_FALSE(m_dialog.HasEnded());
+    }
 }
 
 } // namespace

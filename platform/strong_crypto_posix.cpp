@@ -1,0 +1,123 @@
+#include "strong_crypto.h"
+
+#include "secure_zero.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <openssl/evp.h>
+
+namespace {
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+// OpenSSL takes lengths as int; anything longer is refused.
+bool FitsInt(std::size_t size) {
+    return size <= static_cast<std::size_t>(INT_MAX);
+}
+
+bool SizesFit(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+              std::span<const unsigned char> associated, std::size_t data, std::size_t output,
+              std::size_t tag) {
+    return key.size() == kAes256KeyLength && nonce.size() == kGcmNonceLength &&
+           tag == kGcmTagLength && output == data && FitsInt(data) && FitsInt(associated.size());
+}
+
+// A non-null pointer for a span that may be empty: OpenSSL wants one.
+const unsigned char* BytesOf(std::span<const unsigned char> bytes) {
+    static const unsigned char kNothing = 0;
+    return bytes.empty() ? &kNothing : bytes.data();
+}
+
+bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+          std::span<const unsigned char> associated, std::span<const unsigned char> plain,
+          std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int finalWritten = 0;
+    unsigned char finalBlock[16];
+    return context &&
+           EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN,
+                               static_cast<int>(nonce.size()), nullptr) == 1 &&
+           EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
+           (associated.empty() ||
+            EVP_EncryptUpdate(context.get(), nullptr, &written, associated.data(),
+                              static_cast<int>(associated.size())) == 1) &&
+           (plain.empty() ||
+            (EVP_EncryptUpdate(context.get(), cipher.data(), &written, plain.data(),
+                               static_cast<int>(plain.size())) == 1 &&
+             static_cast<std::size_t>(written) == plain.size())) &&
+           EVP_EncryptFinal_ex(context.get(), finalBlock, &finalWritten) == 1 &&
+           finalWritten == 0 &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()),
+                               tag.data()) == 1;
+}
+
+bool Open(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+          std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
+          std::span<const unsigned char> tag, std::span<unsigned char> plain) {
+    CipherContext context(EVP_CIPHER_CTX_new());
+    int written = 0;
+    int finalWritten = 0;
+    unsigned char finalBlock[16];
+    unsigned char expectedTag[kGcmTagLength];
+    std::copy(tag.begin(), tag.end(), expectedTag);
+    return context &&
+           EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN,
+                               static_cast<int>(nonce.size()), nullptr) == 1 &&
+           EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data()) == 1 &&
+           (associated.empty() ||
+            EVP_DecryptUpdate(context.get(), nullptr, &written, associated.data(),
+                              static_cast<int>(associated.size())) == 1) &&
+           (cipher.empty() ||
+            (EVP_DecryptUpdate(context.get(), plain.data(), &written, BytesOf(cipher),
+                               static_cast<int>(cipher.size())) == 1 &&
+             static_cast<std::size_t>(written) == cipher.size())) &&
+           EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kGcmTagLength),
+                               expectedTag) == 1 &&
+           EVP_DecryptFinal_ex(context.get(), finalBlock, &finalWritten) == 1 && finalWritten == 0;
+}
+
+} // namespace
+
+bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
+                        std::span<const unsigned char> salt, std::uint32_t iterations,
+                        std::span<unsigned char> key) {
+    const bool derived =
+        !key.empty() && iterations >= 1 && iterations <= static_cast<std::uint32_t>(INT_MAX) &&
+        FitsInt(password.size()) && FitsInt(salt.size()) && FitsInt(key.size()) &&
+        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(BytesOf(password)),
+                          static_cast<int>(password.size()), BytesOf(salt),
+                          static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
+                          static_cast<int>(key.size()), key.data()) == 1;
+    if (!derived)
+        SecureZero(key.data(), key.size());
+    return derived;
+}
+
+bool SealAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                   std::span<const unsigned char> associated, std::span<const unsigned char> plain,
+                   std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+    const bool sealed = SizesFit(key, nonce, associated, plain.size(), cipher.size(), tag.size()) &&
+                        Seal(key, nonce, associated, plain, cipher, tag);
+    if (!sealed) {
+        SecureZero(cipher.data(), cipher.size());
+        SecureZero(tag.data(), tag.size());
+    }
+    return sealed;
+}
+
+bool OpenAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                   std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
+                   std::span<const unsigned char> tag, std::span<unsigned char> plain) {
+    const bool opened = SizesFit(key, nonce, associated, cipher.size(), plain.size(), tag.size()) &&
+                        Open(key, nonce, associated, cipher, tag, plain);
+    if (!opened)
+        SecureZero(plain.data(), plain.size());
+    return opened;
+}

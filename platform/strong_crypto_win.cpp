@@ -1,0 +1,158 @@
+#include "strong_crypto.h"
+
+#include "secure_zero.h"
+
+#include <windows.h>
+
+#include <bcrypt.h>
+
+namespace {
+
+// An algorithm provider of CNG, closed when it goes.
+class Provider {
+  public:
+    Provider(LPCWSTR algorithm, ULONG flags) {
+        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&m_handle, algorithm, nullptr, flags)))
+            m_handle = nullptr;
+    }
+    ~Provider() {
+        if (m_handle != nullptr)
+            BCryptCloseAlgorithmProvider(m_handle, 0);
+    }
+    Provider(const Provider&) = delete;
+    Provider& operator=(const Provider&) = delete;
+    BCRYPT_ALG_HANDLE Get() const { return m_handle; }
+
+  private:
+    BCRYPT_ALG_HANDLE m_handle = nullptr;
+};
+
+// An AES-256 key in GCM mode; CNG keeps the key schedule in memory of its own
+// and clears it when the key is destroyed.
+class GcmKey {
+  public:
+    explicit GcmKey(std::span<const unsigned char> key) : m_aes(BCRYPT_AES_ALGORITHM, 0) {
+        if (m_aes.Get() == nullptr ||
+            !BCRYPT_SUCCESS(BCryptSetProperty(
+                m_aes.Get(), BCRYPT_CHAINING_MODE,
+                reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_GCM)),
+                sizeof(BCRYPT_CHAIN_MODE_GCM), 0)))
+            return;
+        if (!BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(m_aes.Get(), &m_key, nullptr, 0,
+                                                       const_cast<PUCHAR>(key.data()),
+                                                       static_cast<ULONG>(key.size()), 0)))
+            m_key = nullptr;
+    }
+    ~GcmKey() {
+        if (m_key != nullptr)
+            BCryptDestroyKey(m_key);
+    }
+    GcmKey(const GcmKey&) = delete;
+    GcmKey& operator=(const GcmKey&) = delete;
+    BCRYPT_KEY_HANDLE Get() const { return m_key; }
+
+  private:
+    Provider m_aes;
+    BCRYPT_KEY_HANDLE m_key = nullptr;
+};
+
+// CNG takes lengths as ULONG; anything longer is refused.
+bool FitsUlong(std::size_t size) {
+    return size <= 0xFFFFFFFFu;
+}
+
+// A pointer for every span, empty ones included: CNG then handles an empty
+// message like any other.
+PUCHAR Bytes(std::span<const unsigned char> bytes) {
+    static unsigned char nothing = 0;
+    return bytes.empty() ? &nothing : const_cast<PUCHAR>(bytes.data());
+}
+
+bool SizesFit(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+              std::span<const unsigned char> associated, std::size_t data, std::size_t output,
+              std::size_t tag) {
+    return key.size() == kAes256KeyLength && nonce.size() == kGcmNonceLength &&
+           tag == kGcmTagLength && output == data && FitsUlong(data) &&
+           FitsUlong(associated.size());
+}
+
+BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(std::span<const unsigned char> nonce,
+                                               std::span<const unsigned char> associated,
+                                               std::span<const unsigned char> tag) {
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
+    BCRYPT_INIT_AUTH_MODE_INFO(info);
+    info.pbNonce = Bytes(nonce);
+    info.cbNonce = static_cast<ULONG>(nonce.size());
+    info.pbAuthData = Bytes(associated);
+    info.cbAuthData = static_cast<ULONG>(associated.size());
+    info.pbTag = Bytes(tag);
+    info.cbTag = static_cast<ULONG>(tag.size());
+    return info;
+}
+
+bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+          std::span<const unsigned char> associated, std::span<const unsigned char> plain,
+          std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+    GcmKey gcm(key);
+    if (gcm.Get() == nullptr)
+        return false;
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
+    ULONG written = 0;
+    return BCRYPT_SUCCESS(BCryptEncrypt(gcm.Get(), Bytes(plain), static_cast<ULONG>(plain.size()),
+                                        &info, nullptr, 0, Bytes(cipher),
+                                        static_cast<ULONG>(cipher.size()), &written, 0)) &&
+           written == plain.size();
+}
+
+bool Open(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+          std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
+          std::span<const unsigned char> tag, std::span<unsigned char> plain) {
+    GcmKey gcm(key);
+    if (gcm.Get() == nullptr)
+        return false;
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
+    ULONG written = 0;
+    return BCRYPT_SUCCESS(BCryptDecrypt(gcm.Get(), Bytes(cipher), static_cast<ULONG>(cipher.size()),
+                                        &info, nullptr, 0, Bytes(plain),
+                                        static_cast<ULONG>(plain.size()), &written, 0)) &&
+           written == cipher.size();
+}
+
+} // namespace
+
+bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
+                        std::span<const unsigned char> salt, std::uint32_t iterations,
+                        std::span<unsigned char> key) {
+    Provider hmac(BCRYPT_SHA256_ALGORITHM, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+    const bool derived = !key.empty() && iterations >= 1 && FitsUlong(password.size()) &&
+                         FitsUlong(salt.size()) && FitsUlong(key.size()) && hmac.Get() != nullptr &&
+                         BCRYPT_SUCCESS(BCryptDeriveKeyPBKDF2(
+                             hmac.Get(), Bytes(password), static_cast<ULONG>(password.size()),
+                             Bytes(salt), static_cast<ULONG>(salt.size()), iterations, key.data(),
+                             static_cast<ULONG>(key.size()), 0));
+    if (!derived)
+        SecureZero(key.data(), key.size());
+    return derived;
+}
+
+bool SealAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                   std::span<const unsigned char> associated, std::span<const unsigned char> plain,
+                   std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+    const bool sealed = SizesFit(key, nonce, associated, plain.size(), cipher.size(), tag.size()) &&
+                        Seal(key, nonce, associated, plain, cipher, tag);
+    if (!sealed) {
+        SecureZero(cipher.data(), cipher.size());
+        SecureZero(tag.data(), tag.size());
+    }
+    return sealed;
+}
+
+bool OpenAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                   std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
+                   std::span<const unsigned char> tag, std::span<unsigned char> plain) {
+    const bool opened = SizesFit(key, nonce, associated, cipher.size(), plain.size(), tag.size()) &&
+                        Open(key, nonce, associated, cipher, tag, plain);
+    if (!opened)
+        SecureZero(plain.data(), plain.size());
+    return opened;
+}

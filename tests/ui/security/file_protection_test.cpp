@@ -1,0 +1,312 @@
+// The File Protection dialog, and logging in to a strongly protected file.
+// 1. The dialog opens with the database's format checked and focused.
+// 2. Switching (table: to strong and to classic, each by mouse and by
+//    keyboard: access key and Enter, arrow key and Enter): the file is saved
+//    at once in the chosen format with every entry, message 118 or 119 says
+//    so, the dialog ends with IDOK.
+// 3. Cancel (button, Esc, close box) after choosing the other format, and OK with the choice
+// unchanged: no message, the
+//    file byte for byte as it was, the format unchanged.
+// 4. A save that fails: message 103, the dialog stays open with the format
+//    in force checked again; file and format as they were.
+// 5. Help button and F1 open help context 104.
+// 6. Login to a strong file: the right password lets in with the entries, a
+//    wrong one shows 112 and lets nobody in; nothing is written either way.
+#include "security_test_support.h"
+
+#include "database/file_layer.h"
+#include "database/strong_file.h"
+#include "support/keyboard_mouse.h"
+#include "ui/file_protection_dlg.h"
+#include "ui/security_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace security_test;
+
+namespace {
+
+constexpr StrongIterationLimits kFastLimits{1000, 1000, 1000000};
+
+bool IsStrong(const std::vector<unsigned char>& bytes) {
+    return IsStrongFile(bytes);
+}
+
+// Saves the sample entries under `password` in `format`.
+void MakeFileIn(const DatabaseFolder& folder, const std::string& password, FileFormat format) {
+    folder.MakeFile(password);
+    if (format == FileFormat::Strong) {
+        CInfoDatabase writer;
+        writer.m_strPath = folder.Path();
+        writer.SetPassword(password.c_str(), false);
+        ASSERT_TRUE(writer.Load());
+        ASSERT_TRUE(writer.SaveInFormat(FileFormat::Strong));
+    }
+}
+
+// A file layer whose every new file fails to be created: every save fails
+// before it touches the file.
+class NoNewFiles : public FileLayer {
+  public:
+    ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
+        return SystemFileLayer().ReadAll(path, bytes);
+    }
+    CreateStatus CreateNew(const std::string&, std::unique_ptr<WritableFile>&) override {
+        return CreateStatus::Failed;
+    }
+    bool Replace(const std::string& from, const std::string& to) override {
+        return SystemFileLayer().Replace(from, to);
+    }
+    bool Remove(const std::string& path) override { return SystemFileLayer().Remove(path); }
+};
+
+class FileProtection : public ::testing::Test {
+  protected:
+    // The database logged in to a file in `format` under "pw", as the main
+    // window holds it.
+    void LogIn(FileFormat format) {
+        MakeFileIn(m_folder, "pw", format);
+        CInfoDatabase& database = m_folder.Database();
+        database.SetPassword("pw", false);
+        ASSERT_TRUE(database.Load());
+        ASSERT_TRUE(database.MatchesVerification());
+        ASSERT_EQ(database.Format(), format);
+    }
+
+    ScopedStrongIterationLimits m_limits{kFastLimits};
+    DatabaseFolder m_folder;
+    ui_test::MessageBoxes m_boxes;
+};
+
+int RadioOf(FileFormat format) {
+    return format == FileFormat::Strong ? IDC_PROTECTION_STRONG : IDC_PROTECTION_CLASSIC;
+}
+
+// 1
+TEST_F(FileProtection, OpensWithTheCurrentFormatCheckedAndFocused) {
+    for (FileFormat format : {FileFormat::Classic, FileFormat::Strong}) {
+        SCOPED_TRACE(format == FileFormat::Strong ? "strong" : "classic");
+        LogIn(format);
+        CFileProtectionDlg dialog(m_folder.Database());
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+        ASSERT_TRUE(ui_test::MakeForeground(hwnd));
+        EXPECT_EQ(ui_test::Checked(hwnd, IDC_PROTECTION_STRONG), format == FileFormat::Strong);
+        EXPECT_EQ(ui_test::Checked(hwnd, IDC_PROTECTION_CLASSIC), format == FileFormat::Classic);
+        EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, RadioOf(format)));
+        char caption[64] = {};
+        GetWindowTextA(hwnd, caption, sizeof caption);
+        EXPECT_STREQ(caption, "File Protection");
+        dialog.EndDialog(IDCANCEL);
+    }
+}
+
+// 2
+struct SwitchWay {
+    const char* name;
+    FileFormat to;
+    std::function<void(HWND)> act;
+};
+
+void MouseOn(HWND dialog, int id) {
+    ui_test::ClickWithMouse(GetDlgItem(dialog, id));
+    ui_test::PumpInput();
+}
+
+const SwitchWay kSwitchWays[] = {
+    {"mouse to strong", FileFormat::Strong,
+     [](HWND d) {
+         MouseOn(d, IDC_PROTECTION_STRONG);
+         MouseOn(d, IDOK);
+     }},
+    {"Alt+S and Enter", FileFormat::Strong,
+     [](HWND) {
+         ui_test::PressAltKey('S');
+         ui_test::PressKey(VK_RETURN);
+     }},
+    {"Down and Enter", FileFormat::Strong,
+     [](HWND) {
+         ui_test::PressKey(VK_DOWN);
+         ui_test::PressKey(VK_RETURN);
+     }},
+    {"mouse to classic", FileFormat::Classic,
+     [](HWND d) {
+         MouseOn(d, IDC_PROTECTION_CLASSIC);
+         MouseOn(d, IDOK);
+     }},
+    {"Alt+C and Enter", FileFormat::Classic,
+     [](HWND) {
+         ui_test::PressAltKey('C');
+         ui_test::PressKey(VK_RETURN);
+     }},
+    {"Up and Enter", FileFormat::Classic,
+     [](HWND) {
+         ui_test::PressKey(VK_UP);
+         ui_test::PressKey(VK_RETURN);
+     }},
+};
+
+TEST_F(FileProtection, SwitchingSavesAtOnceAndSaysSo) {
+    for (const SwitchWay& way : kSwitchWays) {
+        SCOPED_TRACE(way.name);
+        const FileFormat from =
+            way.to == FileFormat::Strong ? FileFormat::Classic : FileFormat::Strong;
+        LogIn(from);
+        m_boxes.Clear();
+        CFileProtectionDlg dialog(m_folder.Database());
+        ASSERT_TRUE(dialog.Create());
+        ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
+
+        way.act(dialog.m_hWnd);
+        ui_test::PumpInput();
+
+        EXPECT_TRUE(dialog.HasEnded());
+        EXPECT_EQ(dialog.Result(), IDOK);
+        const UINT said = way.to == FileFormat::Strong ? IDS_NOW_STRONG : IDS_NOW_CLASSIC;
+        EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{said});
+        ASSERT_EQ(m_boxes.Calls().size(), 1u);
+        EXPECT_EQ(m_boxes.Calls()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+        EXPECT_EQ(m_folder.Database().Format(), way.to);
+        EXPECT_EQ(IsStrong(ReadBytes(m_folder.Path())), way.to == FileFormat::Strong);
+        const Reading reading = m_folder.ReadFile("pw");
+        EXPECT_TRUE(reading.loaded);
+        EXPECT_TRUE(reading.matches);
+        EXPECT_EQ(reading.entries, SampleEntries());
+    }
+}
+
+// 3
+struct LeaveWay {
+    const char* name;
+    // `other`: the radio button of the format not in force; `toOther`: the
+    // arrow key that moves there.
+    std::function<void(HWND dialog, int other, WORD toOther)> act;
+};
+
+const LeaveWay kLeaveWays[] = {
+    {"Cancel after choosing the other",
+     [](HWND d, int other, WORD) {
+         ui_test::Click(d, other);
+         ui_test::Click(d, IDCANCEL);
+     }},
+    {"Esc after choosing the other",
+     [](HWND, int, WORD toOther) {
+         ui_test::PressKey(toOther);
+         ui_test::PressKey(VK_ESCAPE);
+     }},
+    {"close box after choosing the other",
+     [](HWND d, int other, WORD) {
+         ui_test::Click(d, other);
+         SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+     }},
+    {"OK unchanged", [](HWND d, int, WORD) { ui_test::Click(d, IDOK); }},
+    {"Enter unchanged", [](HWND, int, WORD) { ui_test::PressKey(VK_RETURN); }},
+};
+
+TEST_F(FileProtection, CancelAndUnchangedOkChangeNothing) {
+    for (FileFormat format : {FileFormat::Classic, FileFormat::Strong}) {
+        for (const LeaveWay& way : kLeaveWays) {
+            SCOPED_TRACE(std::string(way.name) +
+                         (format == FileFormat::Strong ? ", strong" : ", classic"));
+            LogIn(format);
+            m_boxes.Clear();
+            const std::vector<unsigned char> before = ReadBytes(m_folder.Path());
+            CFileProtectionDlg dialog(m_folder.Database());
+            ASSERT_TRUE(dialog.Create());
+            ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
+            const bool strong = format == FileFormat::Strong;
+            way.act(dialog.m_hWnd, strong ? IDC_PROTECTION_CLASSIC : IDC_PROTECTION_STRONG,
+                    strong ? VK_UP : VK_DOWN);
+            ui_test::PumpInput();
+
+            EXPECT_TRUE(dialog.HasEnded());
+            EXPECT_TRUE(m_boxes.Ids().empty());
+            EXPECT_EQ(m_folder.Database().Format(), format);
+            EXPECT_EQ(ReadBytes(m_folder.Path()), before);
+        }
+    }
+}
+
+// 4
+TEST_F(FileProtection, AFailedSaveKeepsFileAndFormat) {
+    for (FileFormat format : {FileFormat::Classic, FileFormat::Strong}) {
+        SCOPED_TRACE(format == FileFormat::Strong ? "from strong" : "from classic");
+        LogIn(format);
+        m_boxes.Clear();
+        const std::vector<unsigned char> before = ReadBytes(m_folder.Path());
+        NoNewFiles failing;
+        m_folder.Database().SetFileLayer(&failing);
+        CFileProtectionDlg dialog(m_folder.Database());
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+        const int other =
+            format == FileFormat::Strong ? IDC_PROTECTION_CLASSIC : IDC_PROTECTION_STRONG;
+        ui_test::Click(hwnd, other);
+        ui_test::Click(hwnd, IDOK);
+
+        EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_SAVE_FAILED});
+        EXPECT_FALSE(dialog.HasEnded());
+        EXPECT_TRUE(ui_test::Checked(hwnd, RadioOf(format)));
+        EXPECT_FALSE(ui_test::Checked(hwnd, other));
+        EXPECT_EQ(m_folder.Database().Format(), format);
+        EXPECT_EQ(ReadBytes(m_folder.Path()), before);
+        m_folder.Database().SetFileLayer(nullptr);
+        dialog.EndDialog(IDCANCEL);
+    }
+}
+
+// 5
+TEST_F(FileProtection, HelpOpensContext104) {
+    LogIn(FileFormat::Classic);
+    HelpCalls help;
+    CFileProtectionDlg dialog(m_folder.Database());
+    ASSERT_TRUE(dialog.Create());
+    ui_test::Click(dialog.m_hWnd, IDC_HELP_BUTTON);
+    ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
+    ui_test::PressKey(VK_F1);
+    ui_test::PumpInput();
+    EXPECT_EQ(help.Contexts(), (std::vector<DWORD>{104, 104}));
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_TRUE(m_boxes.Ids().empty());
+    dialog.EndDialog(IDCANCEL);
+}
+
+// 6
+TEST_F(FileProtection, LoginToAStrongFile) {
+    MakeFileIn(m_folder, "pw", FileFormat::Strong);
+    const std::vector<unsigned char> before = ReadBytes(m_folder.Path());
+    struct Attempt {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Attempt attempt :
+         {Attempt{"Pw", false}, Attempt{"", false}, Attempt{"pw  ", true}}) {
+        SCOPED_TRACE(std::string("typed \"") + attempt.typed + "\"");
+        m_boxes.Clear();
+        CInfoDatabase database;
+        database.m_strPath = m_folder.Path();
+        CSecurityDlg dialog;
+        dialog.m_pDatabase = &database;
+        ASSERT_TRUE(dialog.Create());
+        ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, attempt.typed);
+        ui_test::Click(dialog.m_hWnd, IDOK);
+
+        EXPECT_EQ(dialog.HasEnded(), attempt.accepted);
+        if (attempt.accepted) {
+            EXPECT_TRUE(m_boxes.Ids().empty());
+            EXPECT_EQ(database.Format(), FileFormat::Strong);
+            EXPECT_EQ(database.Count(), static_cast<int>(SampleEntries().size()));
+            EXPECT_NE(database.FindEntry("Mail"), nullptr);
+        } else {
+            EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+            EXPECT_EQ(database.Count(), 0);
+            dialog.EndDialog(IDCANCEL);
+        }
+        EXPECT_EQ(ReadBytes(m_folder.Path()), before);
+    }
+}
+
+} // namespace
