@@ -58,15 +58,12 @@ int RunExport(CommandRun& run) {
         run.Error(shownPath + " exists already; give --force to replace it");
         return kExitUsage;
     }
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    DatabaseFile file(path);
     SecretSource secrets(run);
-    if (const int code = OpenDatabase(run, secrets, file, false)) {
+    std::unique_ptr<DatabaseFile> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
+    DatabaseFile& file = *opened;
     SecretString csv;
     std::string error;
     if (!ExportEntriesCsv(file.Database(), csv.Text(), error)) {
@@ -134,15 +131,12 @@ int RunImport(CommandRun& run) {
         }
     }
 
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    DatabaseFile file(path);
     SecretSource secrets(run);
-    if (const int code = OpenDatabase(run, secrets, file, true)) {
+    std::unique_ptr<DatabaseFile> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, true)) {
         return code;
     }
+    DatabaseFile& file = *opened;
     ImportReport report;
     CsvError error;
     if (!ImportEntriesCsv(csv, policy, file.Database(), report, error)) {

@@ -97,16 +97,6 @@ int NewEntryPassword(CommandRun& run, SecretSource& secrets, std::string& passwo
     return run.ToCodePage(typed.Text(), "the entry's password", password) ? kExitOk : kExitUsage;
 }
 
-int OpenForWriting(CommandRun& run, SecretSource& secrets, std::unique_ptr<DatabaseFile>& file,
-                   bool willCreate) {
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    file = std::make_unique<DatabaseFile>(path);
-    return OpenDatabase(run, secrets, *file, willCreate);
-}
-
 int ReportDuplicate(CommandRun& run, const std::string& description) {
     run.Error("an entry '" + CommandRun::ToUtf8(description) +
               "' already exists (descriptions are compared without regard to case)");
@@ -135,7 +125,7 @@ int RunAdd(CommandRun& run) {
     }
     SecretSource secrets(run);
     std::unique_ptr<DatabaseFile> file;
-    if (const int code = OpenForWriting(run, secrets, file, true)) {
+    if (const int code = OpenCommandDatabase(run, secrets, file, true)) {
         return code;
     }
     CInfoDatabase& database = file->Database();
@@ -179,7 +169,7 @@ int RunEdit(CommandRun& run) {
     }
     SecretSource secrets(run);
     std::unique_ptr<DatabaseFile> file;
-    if (const int code = OpenForWriting(run, secrets, file, false)) {
+    if (const int code = OpenCommandDatabase(run, secrets, file, false)) {
         return code;
     }
     CInfoDatabase& database = file->Database();

@@ -4,15 +4,12 @@
 #include "cli/session.h"
 
 int RunPasswd(CommandRun& run) {
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    DatabaseFile file(path);
     SecretSource secrets(run);
-    if (const int code = OpenDatabase(run, secrets, file, false)) {
+    std::unique_ptr<DatabaseFile> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
+    DatabaseFile& file = *opened;
     if (!file.Existed()) {
         run.Error("there is no database at " + run.databasePath + " to change");
         return kExitNotFound;

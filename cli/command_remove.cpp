@@ -18,15 +18,12 @@ int RunRemove(CommandRun& run) {
     if (const int code = DescriptionOperand(run, description)) {
         return code;
     }
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    DatabaseFile file(path);
     SecretSource secrets(run);
-    if (const int code = OpenDatabase(run, secrets, file, false)) {
+    std::unique_ptr<DatabaseFile> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
+    DatabaseFile& file = *opened;
     CInfoDatabase& database = file.Database();
     const CInfoEntry* entry = database.FindEntry(description.c_str());
     if (entry == nullptr) {

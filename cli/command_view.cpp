@@ -30,15 +30,12 @@ std::string WithOutputLineEnds(std::string_view text) {
 } // namespace
 
 int RunList(CommandRun& run) {
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    DatabaseFile file(path);
     SecretSource secrets(run);
-    if (const int code = OpenDatabase(run, secrets, file, false)) {
+    std::unique_ptr<DatabaseFile> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
+    DatabaseFile& file = *opened;
     const bool details = run.arguments.Has("--long");
     for (const std::string& description : SortedDescriptions(file.Database())) {
         std::string line = CommandRun::ToUtf8(description);
@@ -73,15 +70,12 @@ int RunShow(CommandRun& run) {
     if (const int code = DescriptionOperand(run, description)) {
         return code;
     }
-    std::string path;
-    if (const int code = SystemDatabasePath(run, path)) {
-        return code;
-    }
-    DatabaseFile file(path);
     SecretSource secrets(run);
-    if (const int code = OpenDatabase(run, secrets, file, false)) {
+    std::unique_ptr<DatabaseFile> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
+    DatabaseFile& file = *opened;
     const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
     if (entry == nullptr) {
         run.Error("no entry '" + run.arguments.operands[0] + "'");

@@ -91,6 +91,16 @@ int SystemDatabasePath(CommandRun& run, std::string& path) {
     return kExitOk;
 }
 
+int OpenCommandDatabase(CommandRun& run, SecretSource& secrets, std::unique_ptr<DatabaseFile>& file,
+                        bool willCreate) {
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    file = std::make_unique<DatabaseFile>(path);
+    return OpenDatabase(run, secrets, *file, willCreate);
+}
+
 int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, bool willCreate) {
     SecretString typed;
     if (const int code = secrets.Read("Master password: ", "the master password", false, typed)) {

@@ -7,6 +7,7 @@
 #include "cli/database_file.h"
 #include "cli/secret.h"
 
+#include <memory>
 #include <string_view>
 
 // The longest master password, in characters after its trailing white space
@@ -53,6 +54,11 @@ int DescriptionOperand(CommandRun& run, std::string& description);
 // second time, since it becomes the new file's. Returns 0 or the exit code
 // after the error has been written.
 int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, bool willCreate);
+
+// The command line's database path made into `file`, which is then opened
+// as OpenDatabase opens it. Returns 0 or the exit code after the error.
+int OpenCommandDatabase(CommandRun& run, SecretSource& secrets, std::unique_ptr<DatabaseFile>& file,
+                        bool willCreate);
 
 // Saves `file`. Returns 0 or the exit code after the error has been written.
 int SaveDatabase(CommandRun& run, DatabaseFile& file);
