@@ -58,9 +58,9 @@ void Fill(CInfoDatabase& db, int entries) {
     std::mt19937 random(12345);
     for (int i = 0; i < entries; ++i) {
         const std::string description = "entry " + std::to_string(i) + " " + Text(random, 2, 22);
-        db.AddEntry(description.c_str(), Text(random, 5, 20).c_str(), Text(random, 8, 20).c_str(),
-                    Text(random, 0, 30).c_str(), Text(random, 0, 120).c_str(),
-                    Text(random, 15, 60).c_str());
+        db.AddEntry({description.c_str(), Text(random, 5, 20).c_str(), Text(random, 8, 20).c_str(),
+                     Text(random, 0, 30).c_str(), Text(random, 0, 120).c_str(),
+                     Text(random, 15, 60).c_str()});
     }
 }
 

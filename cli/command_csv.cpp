@@ -5,7 +5,7 @@
 #include "cli/session.h"
 #include "cli/system_text.h"
 
-#include "database/file_layer.h"
+#include "file_layer.h"
 #include "database/safe_file_write.h"
 
 #include <span>

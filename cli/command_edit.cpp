@@ -28,7 +28,7 @@ constexpr TextOption kTextOptions[] = {
 };
 
 // Takes the text options given into `texts`. Returns 0 or the exit code.
-int ApplyTextOptions(CommandRun& run, EntryTexts& texts) {
+int ApplyTextOptions(CommandRun& run, EntryInput& texts) {
     for (const TextOption& option : kTextOptions) {
         if (const auto value = run.arguments.Value(option.option)) {
             std::string& text = texts.Text(option.field);
@@ -42,7 +42,7 @@ int ApplyTextOptions(CommandRun& run, EntryTexts& texts) {
 }
 
 // Checks `texts` as the window would store them. Returns 0 or the exit code.
-int CheckTexts(CommandRun& run, EntryTexts& texts) {
+int CheckTexts(CommandRun& run, EntryInput& texts) {
     if (const auto problem = PrepareEntryTexts(texts)) {
         run.Error(*problem);
         return kExitUsage;
@@ -72,8 +72,8 @@ int GenerateEntryPassword(CommandRun& run, std::string& password) {
     }
     SystemRandomSource source;
     SecretText generated;
-    const int result = GeneratePassword(settings, source, generated);
-    if (result != 0) {
+    const PassgenResult result = GeneratePassword(settings, source, generated);
+    if (result != PassgenResult::Generated) {
         run.Error(PassgenMessage(result));
         return kExitUsage;
     }
@@ -113,7 +113,7 @@ int RunAdd(CommandRun& run) {
     if (const int code = CheckPasswordOptions(run)) {
         return code;
     }
-    EntryTexts texts;
+    EntryInput texts;
     if (const int code = DescriptionOperand(run, texts.description.Text())) {
         return code;
     }
@@ -138,8 +138,7 @@ int RunAdd(CommandRun& run) {
     if (const int code = CheckTexts(run, texts)) {
         return code;
     }
-    if (!database.AddEntry(texts.description.CStr(), texts.userName.CStr(), texts.password.CStr(),
-                           texts.hint.CStr(), texts.comments.CStr(), texts.url.CStr())) {
+    if (database.AddEntry(texts.ForDatabase()) != EntryChange::Stored) {
         return ReportDuplicate(run, texts.description.Text());
     }
     if (const int code = SaveDatabase(run, *file)) {
@@ -178,7 +177,7 @@ int RunEdit(CommandRun& run) {
         run.Error("no entry '" + run.arguments.operands[0] + "'");
         return kExitNotFound;
     }
-    EntryTexts texts;
+    EntryInput texts;
     CopyEntryTexts(*entry, texts);
     const std::string stored = texts.description.Text();
     if (const int code = ApplyTextOptions(run, texts)) {
@@ -204,13 +203,10 @@ int RunEdit(CommandRun& run) {
     if (sameKey && renamed != stored) {
         // A change of letter case alone: the database takes it as a new entry
         // in the old one's place.
-        storedOk = database.DeleteEntry(stored.c_str()) &&
-                   database.AddEntry(renamed.c_str(), texts.userName.CStr(), texts.password.CStr(),
-                                     texts.hint.CStr(), texts.comments.CStr(), texts.url.CStr());
+        storedOk = database.DeleteEntry(stored) &&
+                   database.AddEntry(texts.ForDatabase()) == EntryChange::Stored;
     } else {
-        storedOk = database.UpdateEntry(stored.c_str(), renamed.c_str(), texts.userName.CStr(),
-                                        texts.password.CStr(), texts.hint.CStr(),
-                                        texts.comments.CStr(), texts.url.CStr());
+        storedOk = database.UpdateEntry(stored, texts.ForDatabase()) == EntryChange::Stored;
     }
     if (!storedOk) {
         return ReportDuplicate(run, renamed);

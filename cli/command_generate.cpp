@@ -30,8 +30,8 @@ int RunGenerate(CommandRun& run) {
     SystemRandomSource source;
     for (int i = 0; i < count; ++i) {
         SecretText generated;
-        const int result = GeneratePassword(settings, source, generated);
-        if (result != 0) {
+        const PassgenResult result = GeneratePassword(settings, source, generated);
+        if (result != PassgenResult::Generated) {
             run.Error(PassgenMessage(result));
             return kExitUsage;
         }

@@ -81,7 +81,7 @@ int RunShow(CommandRun& run) {
         run.Error("no entry '" + run.arguments.operands[0] + "'");
         return kExitNotFound;
     }
-    EntryTexts texts;
+    EntryInput texts;
     CopyEntryTexts(*entry, texts);
 
     if (field != nullptr) {

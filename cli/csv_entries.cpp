@@ -55,15 +55,14 @@ std::optional<std::string> ConvertField(std::string_view utf8, std::string_view 
            " cannot hold";
 }
 
-bool AddTexts(CInfoDatabase& database, const EntryTexts& texts) {
-    return database.AddEntry(texts.description.CStr(), texts.userName.CStr(), texts.password.CStr(),
-                             texts.hint.CStr(), texts.comments.CStr(), texts.url.CStr());
+bool AddTexts(CInfoDatabase& database, const EntryInput& texts) {
+    return database.AddEntry(texts.ForDatabase()) == EntryChange::Stored;
 }
 
 // One row of the table made ready for the database; nothing when refused
 // (the reason in `refusal`).
 bool ReadRow(const CsvTable& table, std::size_t record,
-             const std::array<std::optional<std::size_t>, kColumnCount>& columns, EntryTexts& texts,
+             const std::array<std::optional<std::size_t>, kColumnCount>& columns, EntryInput& texts,
              std::string& refusal) {
     const auto field = [&](Column column) -> std::string_view {
         return columns[column] ? table.Field(record, *columns[column]) : std::string_view();
@@ -130,7 +129,7 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
         if (entry == nullptr) {
             continue;
         }
-        EntryTexts texts;
+        EntryInput texts;
         CopyEntryTexts(*entry, texts);
         std::array<SecretString, kColumnCount> utf8;
         const std::pair<EntryField, Column> columns[] = {{EntryField::Description, kTitle},
@@ -195,7 +194,7 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     std::map<std::string, std::size_t> addedOnLine;
     for (std::size_t record = 1; record < table.RecordCount(); ++record) {
         const std::size_t line = table.Line(record);
-        EntryTexts texts;
+        EntryInput texts;
         std::string refusal;
         if (!ReadRow(table, record, columns, texts, refusal)) {
             report.refusals.push_back(LinePrefix(line) + refusal);

@@ -73,23 +73,14 @@ bool DatabaseFile::UnchangedOnDisk() {
     return same;
 }
 
-DatabaseFile::SaveResult DatabaseFile::Save() {
+DatabaseFile::SaveResult DatabaseFile::GuardedSave(const std::function<bool()>& write) {
     if (m_beforeSave) {
         m_beforeSave();
     }
     if (!UnchangedOnDisk()) {
         return SaveResult::ChangedOnDisk;
     }
-    bool saved = false;
-    switch (m_format) {
-    case Format::Classic:
-        saved = m_database.SaveInFormat(FileFormat::Classic);
-        break;
-    case Format::Strong:
-        saved = m_database.SaveInFormat(FileFormat::Strong);
-        break;
-    }
-    if (!saved) {
+    if (!write()) {
         return SaveResult::Failed;
     }
     // What is on the disk now is this tool's own: a later save in this run
@@ -98,12 +89,12 @@ DatabaseFile::SaveResult DatabaseFile::Save() {
     return SaveResult::Ok;
 }
 
+DatabaseFile::SaveResult DatabaseFile::Save() {
+    // Each file is saved in the format it was read in.
+    const FileFormat format = m_format == Format::Strong ? FileFormat::Strong : FileFormat::Classic;
+    return GuardedSave([&] { return m_database.SaveInFormat(format); });
+}
+
 DatabaseFile::SaveResult DatabaseFile::ChangeMasterPassword(const std::string& newPassword) {
-    SecretString keep{m_database.MasterPassword().Str()};
-    m_database.SetPassword(newPassword.c_str(), false);
-    const SaveResult result = Save();
-    if (result != SaveResult::Ok) {
-        m_database.SetPassword(keep.CStr(), false);
-    }
-    return result;
+    return GuardedSave([&] { return m_database.ChangePassword(newPassword.c_str()); });
 }

@@ -3,7 +3,7 @@
 // the meantime. The one place that knows the file's format.
 #pragma once
 
-#include "database/file_layer.h"
+#include "file_layer.h"
 #include "database/info_database.h"
 
 #include <functional>
@@ -55,6 +55,9 @@ class DatabaseFile {
     void SetBeforeSaveHook(std::function<void()> hook) { m_beforeSave = std::move(hook); }
 
   private:
+    // Runs `write` when the file is still as this tool read it, and notes
+    // what it wrote for the next save's check.
+    SaveResult GuardedSave(const std::function<bool()>& write);
     // The formats a file can be in; a save writes the one that was read.
     enum class Format { Classic, Strong };
 

@@ -36,7 +36,7 @@ const EntryFieldInfo& InfoOf(EntryField field) {
     return kFields[static_cast<std::size_t>(field)];
 }
 
-std::string& EntryTexts::Text(EntryField field) {
+std::string& EntryInput::Text(EntryField field) {
     switch (field) {
     case EntryField::Description:
         return description.Text();
@@ -54,11 +54,11 @@ std::string& EntryTexts::Text(EntryField field) {
     return comments.Text();
 }
 
-const std::string& EntryTexts::Text(EntryField field) const {
-    return const_cast<EntryTexts*>(this)->Text(field);
+const std::string& EntryInput::Text(EntryField field) const {
+    return const_cast<EntryInput*>(this)->Text(field);
 }
 
-void CopyEntryTexts(const CInfoEntry& entry, EntryTexts& texts) {
+void CopyEntryTexts(const CInfoEntry& entry, EntryInput& texts) {
     const auto copy = [](const CountedString& from, SecretString& to) {
         WipeText(to.Text());
         to.Text().assign(from.View());
@@ -89,7 +89,7 @@ std::string WithCrLfLineEnds(std::string_view text) {
     return result;
 }
 
-std::optional<std::string> PrepareEntryTexts(EntryTexts& texts) {
+std::optional<std::string> PrepareEntryTexts(EntryInput& texts) {
     std::string& description = texts.description.Text();
     while (!description.empty() && IsTrailingSpace(description.back())) {
         description.pop_back();

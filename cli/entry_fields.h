@@ -3,6 +3,7 @@
 // before it is stored.
 #pragma once
 
+#include "database/info_entry.h"
 #include "cli/secret.h"
 
 #include <array>
@@ -31,7 +32,7 @@ const EntryFieldInfo* FindEntryField(std::string_view name);
 const EntryFieldInfo& InfoOf(EntryField field);
 
 // An entry's six texts. Every one is overwritten when it dies.
-struct EntryTexts {
+struct EntryInput {
     SecretString description;
     SecretString userName;
     SecretString password;
@@ -41,12 +42,17 @@ struct EntryTexts {
 
     std::string& Text(EntryField field);
     const std::string& Text(EntryField field) const;
+    // The six texts as the database takes them; valid while this lives.
+    EntryTexts ForDatabase() const {
+        return {description.Text(), userName.Text(), password.Text(),
+                hint.Text(),        comments.Text(), url.Text()};
+    }
 };
 
 class CInfoEntry;
 
 // Copies the six texts of `entry`.
-void CopyEntryTexts(const CInfoEntry& entry, EntryTexts& texts);
+void CopyEntryTexts(const CInfoEntry& entry, EntryInput& texts);
 
 // `text` with every line end (CR LF, a lone LF, a lone CR) written as CR LF,
 // the way the window's multi-line comments field stores them.
@@ -57,4 +63,4 @@ std::string WithCrLfLineEnds(std::string_view text);
 // checks them: the description is not empty, no text is longer than its
 // field takes, only the comments hold line breaks, no text holds a zero
 // byte. Returns the first problem as a message naming the field, or nothing.
-std::optional<std::string> PrepareEntryTexts(EntryTexts& texts);
+std::optional<std::string> PrepareEntryTexts(EntryInput& texts);

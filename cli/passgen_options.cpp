@@ -112,15 +112,16 @@ std::optional<std::string> MakePassgenSettings(const ParsedArguments& arguments,
     return std::nullopt;
 }
 
-std::string PassgenMessage(int result) {
+std::string PassgenMessage(PassgenResult result) {
     switch (result) {
-    case kPassgenNoCaseMessage:
+    case PassgenResult::NoCaseChosen:
         return "Your must choose a case in the \"Case\" box since your password contains letters.";
-    case kPassgenNoTypeMessage:
+    case PassgenResult::NoTypeChosen:
         return "You must select at least one character type in the \"Continue With\" box.";
-    case kPassgenRandomFailedMessage:
+    case PassgenResult::RandomFailed:
         return "The system's random source could not supply random numbers.";
-    default:
-        return "The password could not be generated.";
+    case PassgenResult::Generated:
+        break;
     }
+    return "The password could not be generated.";
 }

@@ -28,7 +28,7 @@ std::optional<std::string> MakePassgenSettings(const ParsedArguments& arguments,
                                                PassgenSettings& settings);
 
 // The message for a generator result (110, 111, 116), as the window's.
-std::string PassgenMessage(int result);
+std::string PassgenMessage(PassgenResult result);
 
 // The decimal number `text` (digits only) into `value`; false when it is
 // not one or above `maximum`.

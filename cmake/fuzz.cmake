@@ -4,9 +4,8 @@
 # instrumentation for the fuzzer; nothing else of the native tree is built.
 set(FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
-keyfolio_core_library(keyfolio_core_fuzz)
-target_compile_options(keyfolio_core_fuzz PRIVATE ${FUZZ_SANITIZE} -fsanitize=fuzzer-no-link)
-target_link_options(keyfolio_core_fuzz PUBLIC ${FUZZ_SANITIZE})
+keyfolio_core_library(keyfolio_core_fuzz OPTIONS ${FUZZ_SANITIZE} -fsanitize=fuzzer-no-link
+    LINK_OPTIONS ${FUZZ_SANITIZE})
 
 add_executable(load_fuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/load_fuzzer.cpp)
 target_compile_options(load_fuzzer PRIVATE ${FUZZ_SANITIZE} -fsanitize=fuzzer)

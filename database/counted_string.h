@@ -28,6 +28,8 @@ inline constexpr std::size_t kMaxEntryTextLength = 254;
 // kMaxEntryTextLength keeps only its first kMaxEntryTextLength bytes. `text`
 // may lie inside `target` itself.
 void StoreEntryText(CountedString& target, const char* text);
+// The same for a text that ends at its first zero byte or at its end.
+void StoreEntryText(CountedString& target, std::string_view text);
 
 // Stores the bytes of a zero-terminated text without a zero byte after them;
 // only the length byte marks their end. A text longer than 255 bytes keeps only

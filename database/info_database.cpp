@@ -4,10 +4,9 @@
 #include "secret_text.h"
 #include "secure_zero.h"
 #include "database/byte_archive.h"
-#include "database/file_layer.h"
+#include "file_layer.h"
 #include "database/safe_file_write.h"
 #include "database/strong_file.h"
-#include "database/ui_hooks.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 
@@ -20,17 +19,20 @@ namespace {
 
 constexpr unsigned char kFileKeyLength = 50;
 
+// A text handed in by a caller ends at its first zero byte.
+std::string_view UpToZero(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
 // The map key under which a text handed in by a caller is looked up.
-std::string LookupKey(const char* text) {
-    return LowerAnsi(text);
+std::string LookupKey(std::string_view text) {
+    return LowerAnsi(UpToZero(text));
 }
 
 // The map key under which a text handed in by a caller is stored: the text as
 // the entry will hold it (at most 254 bytes), lower-cased.
-std::string StoredKey(const char* text) {
-    CountedString stored;
-    StoreEntryText(stored, text);
-    return LowerAnsi(stored.View());
+std::string StoredKey(std::string_view text) {
+    return LowerAnsi(UpToZero(text).substr(0, kMaxEntryTextLength));
 }
 
 // The map key of an entry's description: the text up to its first zero byte
@@ -76,12 +78,6 @@ CXorKey CInfoDatabase::FileKeyCipher() const {
     return KeyOver(m_fileKey);
 }
 
-void CInfoDatabase::ShowMessage(unsigned stringId) {
-    if (m_pMessageSink != nullptr) {
-        m_pMessageSink->ShowMessage(stringId);
-    }
-}
-
 void CInfoDatabase::SetPassword(const char* password, bool bSaveNow) {
     // The old password's bytes go, all of them; `password` may lie inside it.
     const SecretText given(password);
@@ -91,6 +87,30 @@ void CInfoDatabase::SetPassword(const char* password, bool bSaveNow) {
     if (bSaveNow) {
         Save();
     }
+}
+
+OpenResult CInfoDatabase::Open(const char* password) {
+    SetPassword(password, false);
+    if (!Load()) {
+        return OpenResult::Unreadable;
+    }
+    return MatchesVerification() ? OpenResult::Opened : OpenResult::WrongPassword;
+}
+
+bool CInfoDatabase::ChangePassword(const char* password) {
+    CountedString previous = m_masterPassword;
+    StrongKey previousKey;
+    previousKey.TakeFrom(m_strongKey);
+    SetPassword(password, false);
+    const bool saved = Save();
+    if (!saved) {
+        // The file still holds what it held, under the previous password.
+        m_masterPassword.Wipe();
+        m_masterPassword = previous;
+        m_strongKey.TakeFrom(previousKey);
+    }
+    previous.Wipe();
+    return saved;
 }
 
 bool CInfoDatabase::Load() {
@@ -332,46 +352,41 @@ bool CInfoDatabase::MatchesVerification() const {
            std::memcmp(m_verification.text, kVerificationText, kVerificationLength) == 0;
 }
 
-CInfoEntry* CInfoDatabase::FindEntry(const char* description) {
+CInfoEntry* CInfoDatabase::FindEntry(std::string_view description) {
     auto found = m_entries.find(LookupKey(description));
     return found == m_entries.end() ? nullptr : found->second.get();
 }
 
-bool CInfoDatabase::AddEntry(const char* description, const char* userName, const char* password,
-                             const char* hint, const char* comments, const char* url) {
-    std::string key = StoredKey(description);
+EntryChange CInfoDatabase::AddEntry(const EntryTexts& texts) {
+    std::string key = StoredKey(texts.description);
     if (m_entries.contains(key)) {
-        ShowMessage(kMsgDuplicateDescription);
-        return false;
+        return EntryChange::DuplicateDescription;
     }
     auto entry = std::make_unique<CInfoEntry>();
-    entry->SetTexts(description, userName, password, hint, comments, url);
+    entry->SetTexts(texts);
     m_entries.emplace(std::move(key), std::move(entry));
     m_nCount = static_cast<std::int32_t>(m_entries.size());
-    return true;
+    return EntryChange::Stored;
 }
 
-bool CInfoDatabase::UpdateEntry(const char* oldDescription, const char* newDescription,
-                                const char* userName, const char* password, const char* hint,
-                                const char* comments, const char* url) {
-    std::string newKey = StoredKey(newDescription);
-    if (m_entries.contains(newKey) && std::strcmp(oldDescription, newDescription) != 0) {
-        ShowMessage(kMsgDuplicateDescription);
-        return false;
+EntryChange CInfoDatabase::UpdateEntry(std::string_view oldDescription, const EntryTexts& texts) {
+    std::string newKey = StoredKey(texts.description);
+    if (m_entries.contains(newKey) && UpToZero(oldDescription) != UpToZero(texts.description)) {
+        return EntryChange::DuplicateDescription;
     }
     auto found = m_entries.find(LookupKey(oldDescription));
     if (found == m_entries.end()) {
-        return true;
+        return EntryChange::NoSuchEntry;
     }
-    found->second->SetTexts(newDescription, userName, password, hint, comments, url);
+    found->second->SetTexts(texts);
     // The same entry moves to its new key, so pointers to it stay valid.
     auto node = m_entries.extract(found);
     node.key() = std::move(newKey);
     m_entries.insert(std::move(node));
-    return true;
+    return EntryChange::Stored;
 }
 
-bool CInfoDatabase::DeleteEntry(const char* description) {
+bool CInfoDatabase::DeleteEntry(std::string_view description) {
     auto found = m_entries.find(LookupKey(description));
     if (found == m_entries.end()) {
         return false;
@@ -379,13 +394,6 @@ bool CInfoDatabase::DeleteEntry(const char* description) {
     m_entries.erase(found);
     m_nCount = static_cast<std::int32_t>(m_entries.size());
     return true;
-}
-
-void CInfoDatabase::FillDescriptionList(CDescriptionList& list) const {
-    list.ResetContent();
-    for (const auto& [key, entry] : m_entries) {
-        list.AddString(entry->Description().c_str());
-    }
 }
 
 void CInfoDatabase::RemoveAllEntries() {

@@ -12,16 +12,33 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CByteArchive;
-class CDescriptionList;
-class CMessageSink;
 class FileLayer;
+class InfoDatabaseProbe;
 
 // How the file is protected: the classic byte cipher (the default), or the
 // classic content sealed with a key derived from the master password.
 enum class FileFormat { Classic, Strong };
+
+// What became of an entry that was to be added or changed.
+enum class EntryChange {
+    Stored,               // the entry holds the new texts
+    DuplicateDescription, // another entry is held under the description (in
+                          // any letter case); nothing changed
+    NoSuchEntry,          // nothing is held under the old description; nothing
+                          // changed
+};
+
+// What opening the file under a master password found.
+enum class OpenResult {
+    Opened,        // the file was read (or there is none yet) and the
+                   // password is the file's
+    WrongPassword, // the file was read, but not under this password
+    Unreadable,    // reading failed, or the file ended before its content
+};
 
 class CInfoDatabase {
   public:
@@ -43,6 +60,15 @@ class CInfoDatabase {
     // password is cleared, so the next strong save derives a new one with a
     // new salt.
     void SetPassword(const char* password, bool bSaveNow);
+
+    // Takes `password` as the master password (as SetPassword does) and
+    // reads the file under it (as Load does).
+    OpenResult Open(const char* password);
+
+    // Makes `password` the master password by saving the file under it. On
+    // success the database holds the new password; on failure it keeps the
+    // one it had (and the key derived from it), and the file is as it was.
+    bool ChangePassword(const char* password);
 
     // Reads the file at m_strPath, deciphering it under the master password.
     // True when the file was read, or when it cannot be opened for reading
@@ -87,33 +113,32 @@ class CInfoDatabase {
     // (code page 1252), or null. Valid until it is deleted, all entries are
     // removed (every Load that gets past the header does this) or the
     // database dies.
-    CInfoEntry* FindEntry(const char* description);
+    CInfoEntry* FindEntry(std::string_view description);
 
-    // Adds an entry with the six zero-terminated texts (at most 254 bytes
-    // each). When an entry is already held under the description, shows
-    // message 105 and returns false; nothing changes.
-    bool AddEntry(const char* description, const char* userName, const char* password,
-                  const char* hint, const char* comments, const char* url);
+    // Adds an entry with the six texts: Stored, or DuplicateDescription when
+    // an entry is already held under the description.
+    EntryChange AddEntry(const EntryTexts& texts);
 
-    // Gives the entry held under `oldDescription` the new texts. Shows message
-    // 105 and returns false, changing nothing, when an entry is held under
-    // `newDescription` and the two descriptions are not byte for byte the
-    // same (so a change of letter case alone is refused). Returns true with
-    // nothing changed when nothing is held under `oldDescription`.
-    bool UpdateEntry(const char* oldDescription, const char* newDescription, const char* userName,
-                     const char* password, const char* hint, const char* comments, const char* url);
+    // Gives the entry held under `oldDescription` the new texts. Refuses
+    // (DuplicateDescription) when an entry is held under the new description
+    // and the two descriptions are not byte for byte the same, so a change of
+    // letter case alone is refused; NoSuchEntry when nothing is held under
+    // `oldDescription`.
+    EntryChange UpdateEntry(std::string_view oldDescription, const EntryTexts& texts);
 
     // Frees the entry held under `description`; false (no message) when none.
-    bool DeleteEntry(const char* description);
+    bool DeleteEntry(std::string_view description);
 
-    // Empties `list` and adds every entry's description as stored.
-    void FillDescriptionList(CDescriptionList& list) const;
+    // Calls `visit` with every entry's description as stored (a
+    // std::string_view valid during the call), in the order of the file.
+    template <class Visit> void ForEachDescription(Visit&& visit) const {
+        for (const auto& [key, entry] : m_entries) {
+            visit(entry->m_description.View());
+        }
+    }
 
     // Frees every entry; the count becomes 0.
     void RemoveAllEntries();
-
-    // Where message 105 goes; with none set it is not shown. Not owned.
-    void SetMessageSink(CMessageSink* sink) { m_pMessageSink = sink; }
 
     // The file layer for Load and Save; null means the system's. Not owned.
     void SetFileLayer(FileLayer* layer) { m_pFileLayer = layer; }
@@ -122,17 +147,14 @@ class CInfoDatabase {
     // system's tick count.
     void SetTickSource(std::uint32_t (*tickSource)()) { m_pTickSource = tickSource; }
 
-    std::uint16_t Version() const { return m_nVersion; }
+    // The number of entries held.
     std::int32_t Count() const { return m_nCount; }
-    std::uint32_t Reserved() const { return m_nReserved; }
-    const CountedString& FileKey() const { return m_fileKey; }
-    const CountedString& MasterPassword() const { return m_masterPassword; }
-    const CountedString& Verification() const { return m_verification; }
-    // The strong file's key (derived is false when none is held).
-    const StrongKey& StrongFileKey() const { return m_strongKey; }
     std::size_t EntryCount() const { return m_entries.size(); }
 
   private:
+    // The tests' and the fuzzer's view of the header fields and keys.
+    friend class InfoDatabaseProbe;
+
     using EntryMap = std::map<std::string, std::unique_ptr<CInfoEntry>>;
 
     // Store direction: a new file key, then the whole file content; true.
@@ -151,7 +173,6 @@ class CInfoDatabase {
     std::size_t FileSize() const;
     FileLayer& Files();
     CXorKey FileKeyCipher() const;
-    void ShowMessage(unsigned stringId);
 
     std::uint16_t m_nVersion = 256;
     std::int32_t m_nCount = 0;
@@ -165,7 +186,6 @@ class CInfoDatabase {
     // under the current master password.
     StrongKey m_strongKey;
 
-    CMessageSink* m_pMessageSink = nullptr;
     FileLayer* m_pFileLayer = nullptr;
     std::uint32_t (*m_pTickSource)() = nullptr;
     // Set by a Load that could not read an existing file: its content is kept

@@ -34,17 +34,16 @@ CInfoEntry::~CInfoEntry() {
     m_password.Wipe();
 }
 
-void CInfoEntry::SetTexts(const char* description, const char* userName, const char* password,
-                          const char* hint, const char* comments, const char* url) {
-    StoreEntryText(m_description, description);
-    StoreEntryText(m_userName, userName);
+void CInfoEntry::SetTexts(const EntryTexts& texts) {
+    StoreEntryText(m_description, texts.description);
+    StoreEntryText(m_userName, texts.userName);
     // Every byte of the old password goes, not only those the new one covers.
-    const SecretText newPassword(password);
+    const SecretText newPassword(texts.password);
     m_password.Wipe();
-    StoreEntryText(m_password, newPassword.c_str());
-    StoreEntryText(m_hint, hint);
-    StoreEntryText(m_comments, comments);
-    StoreEntryText(m_url, url);
+    StoreEntryText(m_password, newPassword.View());
+    StoreEntryText(m_hint, texts.hint);
+    StoreEntryText(m_comments, texts.comments);
+    StoreEntryText(m_url, texts.url);
 }
 
 bool CInfoEntry::Serialize(CByteArchive& ar) {

@@ -7,8 +7,20 @@
 #include "secret_text.h"
 
 #include <string>
+#include <string_view>
 
 class CByteArchive;
+
+// The six texts of an entry, in the order of the file. Each text ends at its
+// first zero byte, if it has one; the database stores at most 254 bytes of it.
+struct EntryTexts {
+    std::string_view description;
+    std::string_view userName;
+    std::string_view password;
+    std::string_view hint;
+    std::string_view comments;
+    std::string_view url;
+};
 
 class CInfoEntry {
   public:
@@ -39,10 +51,9 @@ class CInfoEntry {
     std::string Comments() const { return m_comments.Str(); }
     std::string Url() const { return m_url.Str(); }
 
-    // Stores six zero-terminated texts, each followed by a zero byte (texts
-    // longer than 254 bytes keep their first 254).
-    void SetTexts(const char* description, const char* userName, const char* password,
-                  const char* hint, const char* comments, const char* url);
+    // Stores the six texts, each followed by a zero byte (texts longer than
+    // 254 bytes keep their first 254).
+    void SetTexts(const EntryTexts& texts);
 
     // Store direction: appends the six texts, each as its length byte and its
     // bytes enciphered under m_key (a walk of its own for every text), and

@@ -3,7 +3,7 @@
 // FileLayer.
 #pragma once
 
-#include "database/file_layer.h"
+#include "file_layer.h"
 
 #include <span>
 #include <string>

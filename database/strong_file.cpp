@@ -47,6 +47,15 @@ void StrongKey::Wipe() {
     derived = false;
 }
 
+void StrongKey::TakeFrom(StrongKey& other) {
+    Wipe();
+    derived = other.derived;
+    iterations = other.iterations;
+    std::memcpy(salt, other.salt, sizeof salt);
+    std::memcpy(key, other.key, sizeof key);
+    other.Wipe();
+}
+
 bool IsStrongFile(std::span<const unsigned char> file) {
     const std::size_t compared = std::min(file.size(), sizeof kStrongSignature);
     return compared > 0 && std::memcmp(file.data(), kStrongSignature, compared) == 0;

@@ -73,6 +73,9 @@ struct StrongKey {
     StrongKey& operator=(const StrongKey&) = delete;
     ~StrongKey() { Wipe(); }
     void Wipe();
+    // Takes over `other`'s key (replacing and clearing this one's); `other`
+    // is wiped.
+    void TakeFrom(StrongKey& other);
 };
 
 // True when `file` starts with the strong signature, or is shorter than it

@@ -1,6 +1,6 @@
 #include "database/xor_key.h"
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "tick_count.h"
 
 #include <algorithm>

@@ -74,6 +74,10 @@ class CComboBox : public CWnd {
         return static_cast<int>(SendMessage(CB_DELETESTRING, index));
     }
     int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+    void ResetContent() const { SendMessage(CB_RESETCONTENT); }
+    int AddString(const char* text) const {
+        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+    }
     void LimitText(int chars) const { SendMessage(CB_LIMITTEXT, chars); }
 };
 

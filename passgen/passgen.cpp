@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "passgen/random_source.h"
 
 namespace {
@@ -126,18 +126,18 @@ Wanted WantedOf(const PassgenSettings& settings) {
 
 } // namespace
 
-int CheckPassgenRules(const PassgenSettings& settings) {
+PassgenResult CheckPassgenRules(const PassgenSettings& settings) {
     const Wanted wanted = WantedOf(settings);
     if (!wanted.letters && !wanted.numbers && !wanted.symbols)
-        return kPassgenNoTypeMessage;
+        return PassgenResult::NoTypeChosen;
     if ((settings.StartsWith == 0 || wanted.letters) && !wanted.upper && !wanted.lower)
-        return kPassgenNoCaseMessage;
-    return 0;
+        return PassgenResult::NoCaseChosen;
+    return PassgenResult::Generated;
 }
 
 // Rules, checked before anything is drawn: no Continue With type ticked gives
-// 111; letters in the password (Start With Letter, or Letters ticked) without
-// a ticked case gives 110. On either nothing is drawn and `password` keeps
+// NoTypeChosen; letters in the password (Start With Letter, or Letters ticked)
+// without a ticked case gives NoCaseChosen. On either nothing is drawn and `password` keeps
 // what it held. Otherwise the text is built from draws of `source` in this
 // order:
 //   - the first character: one draw from the Start With alphabet;
@@ -152,7 +152,7 @@ int CheckPassgenRules(const PassgenSettings& settings) {
 //   - a swap pass exchanges each position i in 1..Length-1 with position
 //     1 + (v mod (Length-1)), one draw each; position 0 never moves.
 // The result replaces `password` only once it is complete, and only when the
-// source did not fail (kPassgenRandomFailedMessage otherwise).
+// source did not fail (RandomFailed otherwise).
 //
 // Unusual settings the dialog does not pass, handled so that the text always
 // has exactly Length characters (none when Length < 1) and nothing is read or
@@ -168,15 +168,16 @@ int CheckPassgenRules(const PassgenSettings& settings) {
 //   - Length 1..4: only as many positions as fit are filled; forced positions
 //     that do not fit are simply not made.
 //   - A flag other than 0 or 1 counts as ticked.
-int GeneratePassword(const PassgenSettings& settings, RandomSource& source, SecretText& password) {
-    if (int rule = CheckPassgenRules(settings); rule != 0)
+PassgenResult GeneratePassword(const PassgenSettings& settings, RandomSource& source,
+                               SecretText& password) {
+    if (PassgenResult rule = CheckPassgenRules(settings); rule != PassgenResult::Generated)
         return rule;
     const Wanted wanted = WantedOf(settings);
 
     SecretText text;
     if (settings.Length < 1) {
         password = std::move(text);
-        return 0;
+        return PassgenResult::Generated;
     }
     const auto length = static_cast<std::size_t>(settings.Length);
     text.Str().reserve(length);
@@ -215,19 +216,20 @@ int GeneratePassword(const PassgenSettings& settings, RandomSource& source, Secr
     }
 
     if (source.Failed())
-        return kPassgenRandomFailedMessage; // the text clears itself
+        return PassgenResult::RandomFailed; // the text clears itself
     password = std::move(text);
-    return 0;
+    return PassgenResult::Generated;
 }
 
-int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::string& password) {
-    if (int rule = CheckPassgenRules(settings); rule != 0)
+PassgenResult GeneratePassword(const PassgenSettings& settings, std::uint32_t seed,
+                               std::string& password) {
+    if (PassgenResult rule = CheckPassgenRules(settings); rule != PassgenResult::Generated)
         return rule;
     crt::srand(seed);
     RunTimeRandomSource source;
     SecretText text;
-    const int result = GeneratePassword(settings, source, text);
-    if (result == 0)
+    const PassgenResult result = GeneratePassword(settings, source, text);
+    if (result == PassgenResult::Generated)
         password.assign(text.View());
     return result;
 }

@@ -22,23 +22,28 @@ struct PassgenSettings {
 
 class RandomSource;
 
-// Message numbers that GeneratePassword returns when the settings break a rule.
-inline constexpr int kPassgenNoTypeMessage = 111; // no Continue With type ticked
-inline constexpr int kPassgenNoCaseMessage = 110; // letters wanted but no case ticked
-// ... and when the random source could not supply its values.
-inline constexpr int kPassgenRandomFailedMessage = 116;
+// What a request for a password came to.
+enum class PassgenResult {
+    Generated,    // the password was made
+    NoTypeChosen, // no Continue With type ticked
+    NoCaseChosen, // letters wanted but no case ticked
+    RandomFailed, // the random source could not supply its values
+};
 
-// 111 or 110 when `settings` break a rule (in that order of checking), else 0.
-int CheckPassgenRules(const PassgenSettings& settings);
+// NoTypeChosen or NoCaseChosen when `settings` break a rule (checked in that
+// order), else Generated.
+PassgenResult CheckPassgenRules(const PassgenSettings& settings);
 
 // Fills `password` with a new password made from `settings`, drawing from
-// `source`, and returns 0; or returns 111 / 110 when the settings break a
-// rule, without drawing and without touching `password`; or 116 when the
-// source failed, without touching `password`. See passgen.cpp for the exact
-// order of draws and for how unusual settings are handled.
-int GeneratePassword(const PassgenSettings& settings, RandomSource& source, SecretText& password);
+// `source`, and returns Generated; or returns the broken rule, without
+// drawing and without touching `password`; or RandomFailed, without touching
+// `password`. See passgen.cpp for the exact order of draws and for how
+// unusual settings are handled.
+PassgenResult GeneratePassword(const PassgenSettings& settings, RandomSource& source,
+                               SecretText& password);
 
 // The same with the run-time generator seeded with `seed` (after the rule
 // checks pass; a broken rule leaves the generator unseeded): a seed always
 // gives the same password, so it is no secret and comes as a plain string.
-int GeneratePassword(const PassgenSettings& settings, std::uint32_t seed, std::string& password);
+PassgenResult GeneratePassword(const PassgenSettings& settings, std::uint32_t seed,
+                               std::string& password);

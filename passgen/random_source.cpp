@@ -1,6 +1,6 @@
 #include "passgen/random_source.h"
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "system_random.h"
 
 int RunTimeRandomSource::Draw() {

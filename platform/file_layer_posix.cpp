@@ -1,5 +1,5 @@
 // The system file layer on POSIX systems.
-#include "database/file_layer.h"
+#include "file_layer.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The system file layer on Windows, through the ANSI forms of the file API.
-#include "database/file_layer.h"
+#include "file_layer.h"
 
 #include <windows.h>
 

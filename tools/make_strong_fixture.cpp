@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
     CInfoDatabase db;
     db.m_strPath = argv[1];
     db.SetPassword("strong fixture", false);
-    const bool added = db.AddEntry("Bank", "alice", "s3cret", "pet", "", "http://bank.example") &&
-                       db.AddEntry("Mail", "bob", "  two blanks  ", "", "line one\r\nline two",
-                                   "\"C:\\Program Files\\Mail\\mail.exe\" -profile x") &&
-                       db.AddEntry("\xc4rger", "\xe9t\xe9", "\xff\x80", "", "", "");
+    const bool added =
+        db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
+            EntryChange::Stored &&
+        db.AddEntry({"Mail", "bob", "  two blanks  ", "", "line one\r\nline two",
+                     "\"C:\\Program Files\\Mail\\mail.exe\" -profile x"}) == EntryChange::Stored &&
+        db.AddEntry({"\xc4rger", "\xe9t\xe9", "\xff\x80", "", "", ""}) == EntryChange::Stored;
     if (!added || !db.SaveInFormat(FileFormat::Strong)) {
         std::fprintf(stderr, "make_strong_fixture: could not write %s\n", argv[1]);
         return 1;

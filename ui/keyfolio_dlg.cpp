@@ -53,7 +53,6 @@ std::span<const MessageMapEntry<CKeyfolioDlg>> CKeyfolioDlg::MessageMap() {
 CKeyfolioDlg::CKeyfolioDlg(HWND parent)
     : CMappedDialog<CKeyfolioDlg>(IDD_KEYFOLIO_DIALOG, parent), m_strDataFile("keyfolioinfo.dat") {
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
-    m_database.SetMessageSink(&m_messageSink);
 }
 
 CKeyfolioDlg::~CKeyfolioDlg() {
@@ -259,8 +258,13 @@ void CKeyfolioDlg::SetDescriptionText(const std::string& text) {
 
 void CKeyfolioDlg::FillDescriptionList() {
     m_bSettingDescription = true;
-    CComboDescriptionList list(m_cbDescription.m_hWnd);
-    m_database.FillDescriptionList(list);
+    m_cbDescription.ResetContent();
+    // The box sorts its list itself; a description ends at its first zero
+    // byte, as everywhere in the window.
+    m_database.ForEachDescription([this](std::string_view description) {
+        const std::string item(description.substr(0, description.find('\0')));
+        m_cbDescription.AddString(item.c_str());
+    });
     m_bSettingDescription = false;
 }
 
@@ -348,20 +352,17 @@ BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
     }
     const SecretText password = m_editPassword.GetSecretText();
 
-    bool stored;
-    if (m_bNewEntry)
-        stored = m_database.AddEntry(description.c_str(), m_strUserName.c_str(), password.c_str(),
-                                     m_strHint.c_str(), m_strComments.c_str(), m_strURL.c_str());
-    else
-        stored = m_database.UpdateEntry(m_strCurrentDescription.c_str(), description.c_str(),
-                                        m_strUserName.c_str(), password.c_str(), m_strHint.c_str(),
-                                        m_strComments.c_str(), m_strURL.c_str());
-    if (!stored) {
-        // The database has shown message 105.
+    const EntryTexts texts{description, m_strUserName, password.View(),
+                           m_strHint,   m_strComments, m_strURL};
+    const EntryChange change = m_bNewEntry ? m_database.AddEntry(texts)
+                                           : m_database.UpdateEntry(m_strCurrentDescription, texts);
+    if (change == EntryChange::DuplicateDescription) {
+        AfxMessageBox(IDS_DUPLICATE_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);
         if (!m_bNewEntry)
             SetDescriptionText(m_strCurrentDescription);
         return FALSE;
     }
+    // A stored entry that is gone (NoSuchEntry) is written as it stands.
 
     if (!m_database.Save())
         AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);

@@ -6,7 +6,6 @@
 
 #include "database/info_database.h"
 #include "framework/dialog.h"
-#include "ui/database_adapters.h"
 #include "ui/password_edit.h"
 
 #include <span>
@@ -105,7 +104,6 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     int FindListItem(const std::string& text) const;
     void EnableButton(int id, BOOL enable) const;
 
-    CMessageBoxSink m_messageSink;
     std::vector<HBITMAP> m_mappedBitmaps;
     bool m_bSettingDescription = false;
 };

@@ -15,6 +15,20 @@ const int kMaxPasswordChars = 50;
 const int kLengthTypingLimit = 2;
 const DWORD kHelpContext = 101;
 
+// The message that tells why no password was made.
+UINT MessageFor(PassgenResult result) {
+    switch (result) {
+    case PassgenResult::NoTypeChosen:
+        return IDS_NEED_TYPE;
+    case PassgenResult::NoCaseChosen:
+        return IDS_NEED_CASE;
+    case PassgenResult::RandomFailed:
+    case PassgenResult::Generated:
+        break;
+    }
+    return IDS_RANDOM_FAILED;
+}
+
 } // namespace
 
 CPassgenDlg::CPassgenDlg(HWND parent) : CMappedDialog<CPassgenDlg>(IDD_PASSGEN, parent) {}
@@ -67,9 +81,9 @@ void CPassgenDlg::OnGenerate() {
                                    m_bLetters, m_bNumbers,    m_bSymbols};
     SecretText password;
     const std::unique_ptr<RandomSource> source = MakeRandomSource();
-    int message = GeneratePassword(settings, *source, password);
-    if (message != 0) {
-        AfxMessageBox(static_cast<UINT>(message), MB_OK | MB_ICONEXCLAMATION);
+    const PassgenResult result = GeneratePassword(settings, *source, password);
+    if (result != PassgenResult::Generated) {
+        AfxMessageBox(MessageFor(result), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_strPassword = password;

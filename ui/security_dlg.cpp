@@ -41,12 +41,17 @@ BOOL CSecurityDlg::VerifyPassword() {
     }
     // The member loses the trailing white space; the field keeps it.
     m_strPassword = TrimRight(m_strPassword);
-    m_pDatabase->SetPassword(m_strPassword.c_str(), false);
-    if (!m_pDatabase->Load()) {
+    switch (m_pDatabase->Open(m_strPassword.c_str())) {
+    case OpenResult::Opened:
+        return TRUE;
+    case OpenResult::WrongPassword:
+        return FALSE;
+    case OpenResult::Unreadable:
+        // What could be read is shown; the next save keeps the file beside.
         ShowWarning(IDS_LOAD_FAILED);
         return TRUE;
     }
-    return m_pDatabase->MatchesVerification() ? TRUE : FALSE;
+    return FALSE;
 }
 
 void CSecurityDlg::OnOK() {
@@ -71,11 +76,8 @@ void CSecurityDlg::OnChange() {
     if (change.DoModal() != IDOK)
         return;
 
-    const SecretText verified = m_strPassword;
-    m_pDatabase->SetPassword(change.m_strNewPassword.c_str(), false);
-    if (!m_pDatabase->Save()) {
+    if (!m_pDatabase->ChangePassword(change.m_strNewPassword.c_str())) {
         // The file still holds what it held, under the verified password.
-        m_pDatabase->SetPassword(verified.c_str(), false);
         ShowWarning(IDS_SAVE_FAILED);
         return;
     }

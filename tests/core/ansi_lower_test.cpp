@@ -135,8 +135,9 @@ TEST(AnsiLowerTest, DuplicateDescriptionsByTheActiveCodePage) {
         GTEST_SKIP() << "no expectations for code page " << page;
     for (const Row& row : rows) {
         CInfoDatabase database;
-        ASSERT_TRUE(database.AddEntry(row.first, "", "", "", "", ""));
-        const bool same = !database.AddEntry(row.second, "", "", "", "", "");
+        ASSERT_TRUE(database.AddEntry({row.first, "", "", "", "", ""}) == EntryChange::Stored);
+        const bool same =
+            database.AddEntry({row.second, "", "", "", "", ""}) != EntryChange::Stored;
         EXPECT_EQ(same, page == 1252 ? row.same1252 : row.same1251)
             << row.name << " under code page " << page;
         EXPECT_EQ(database.FindEntry(row.second) != nullptr &&

@@ -11,7 +11,7 @@
 //    bytes.
 // 6. FillRandomBytesFrom gives rand() % 255 after srand(seed), never 255, and
 //    with a count of 0 only seeds; FillRandomBytes seeds from the tick count.
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "database/xor_key.h"
 #include "tick_count.h"
 

@@ -6,7 +6,7 @@
 //    leaves another thread's sequence alone.
 // 4. Windows build only: the same values as the C run-time's own rand() over
 //    many seeds.
-#include "database/crt_random.h"
+#include "crt_random.h"
 
 #include <gtest/gtest.h>
 

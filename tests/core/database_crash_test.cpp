@@ -44,12 +44,13 @@ using Entries = std::map<std::string, std::array<std::string, 6>>;
 
 Entries Snapshot(CInfoDatabase& db) {
     dbtest::RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     Entries all;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
-        all[description] = {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
-                            entry->Hint(),        entry->Comments(), entry->Url()};
+        all[description] = {
+            entry->Description(), entry->UserName(), std::string(entry->Password().View()),
+            entry->Hint(),        entry->Comments(), entry->Url()};
     }
     return all;
 }
@@ -65,8 +66,8 @@ void AddMany(CInfoDatabase& db, int count, const std::string& prefix) {
     for (int i = 0; i < count; ++i) {
         const std::string description = prefix + std::to_string(i);
         const std::string comments(150, static_cast<char>('a' + i % 26));
-        ASSERT_TRUE(db.AddEntry(description.c_str(), "user", "password", "hint", comments.c_str(),
-                                "http://example.com"));
+        ASSERT_TRUE(db.AddEntry({description.c_str(), "user", "password", "hint", comments.c_str(),
+                                 "http://example.com"}) == EntryChange::Stored);
     }
 }
 
@@ -113,7 +114,7 @@ const Scenario kScenarios[] = {
      "pw", "pw", false,
      [](CInfoDatabase& db) {
          ASSERT_TRUE(db.Load());
-         ASSERT_TRUE(db.AddEntry("New one", "n", "n", "n", "n", "n"));
+         ASSERT_TRUE(db.AddEntry({"New one", "n", "n", "n", "n", "n"}) == EntryChange::Stored);
          ASSERT_TRUE(db.DeleteEntry("old 3"));
          db.Save();
      }},
@@ -139,7 +140,8 @@ const Scenario kScenarios[] = {
      "pw", "pw", true,
      [](CInfoDatabase& db) {
          ASSERT_FALSE(db.Load());
-         ASSERT_TRUE(db.AddEntry("Added", "after", "the", "failed", "load", ""));
+         ASSERT_TRUE(db.AddEntry({"Added", "after", "the", "failed", "load", ""}) ==
+                     EntryChange::Stored);
          db.Save();
      }},
 };
@@ -238,7 +240,8 @@ TEST(DatabaseCrash, EveryStepOfEverySave) {
                 CInfoDatabase next;
                 Open(next, disk, password);
                 next.Load();
-                ASSERT_TRUE(next.AddEntry("After the crash", "", "", "", "", ""));
+                ASSERT_TRUE(next.AddEntry({"After the crash", "", "", "", "", ""}) ==
+                            EntryChange::Stored);
                 EXPECT_TRUE(next.Save());
                 const Found after = StartOn(disk, password);
                 EXPECT_TRUE(after.loaded && after.matches);

@@ -1,24 +1,24 @@
 // The entries in memory: finding, adding, updating and deleting them.
 // 1. A new database: version 256, count 0, reserved 50, empty key and
 //    password, the verification text as its block; it matches.
-// 2. AddEntry of Bank then BANK: the second is refused with message 105 and
+// 2. AddEntry of Bank then BANK: the second is refused as a duplicate and
 //    nothing changes; FindEntry of bAnK finds the entry reading Bank;
 //    trailing blanks make another description; accented capitals of code
 //    page 1252 find their small letters.
 // 3. UpdateEntry rules (table): Bank to BANK refused; Bank to Bank replaces
 //    the texts; Bank to Savings moves the entry; an old description not held
-//    changes nothing; a new description held by another entry is refused.
+//    is reported and changes nothing; a new description held by another entry is refused.
 // 4. UpdateEntry changes the entry in place: a pointer from FindEntry stays
 //    valid and shows the new texts; texts taken from the entry itself work.
 // 5. DeleteEntry of bank while Bank is held, then again: TRUE, then FALSE.
 // 6. Stored texts are followed by a zero byte; texts longer than 254 bytes
 //    keep 254; a master password longer than 255 bytes keeps 255.
-// 7. Without a message sink a refusal is still refused, silently.
-// 8. FillDescriptionList: empties the list, then adds every description with
-//    its letter case; an empty store gives an empty list.
+// 7. Refusals are results: nothing is shown, and nothing changes.
+// 8. ForEachDescription walks every description with its letter case; an
+//    empty store walks none.
 // 9. RemoveAllEntries frees everything and the count becomes 0.
 #include "database/info_database.h"
-#include "database/ui_hooks.h"
+#include "database/info_database_probe.h"
 #include "database/verification_text.h"
 #include "database_test_support.h"
 
@@ -31,38 +31,35 @@
 namespace {
 
 using dbtest::RecordingList;
-using dbtest::RecordingSink;
 
 class EntriesTest : public ::testing::Test {
   protected:
-    EntriesTest() { db.SetMessageSink(&sink); }
-
+    EntryChange AddAs(const char* description, const char* user = "u", const char* password = "p") {
+        return db.AddEntry({description, user, password, "h", "c", "url"});
+    }
     bool Add(const char* description, const char* user = "u", const char* password = "p") {
-        return db.AddEntry(description, user, password, "h", "c", "url");
+        return AddAs(description, user, password) == EntryChange::Stored;
     }
     void ExpectConsistent() { EXPECT_EQ(db.Count(), static_cast<std::int32_t>(db.EntryCount())); }
 
-    RecordingSink sink;
     CInfoDatabase db;
 };
 
 TEST_F(EntriesTest, NewDatabase) {
-    EXPECT_EQ(db.Version(), 256);
+    EXPECT_EQ(Probe(db).Version(), 256);
     EXPECT_EQ(db.Count(), 0);
-    EXPECT_EQ(db.Reserved(), 50u);
-    EXPECT_EQ(db.FileKey().length, 0);
-    EXPECT_EQ(db.MasterPassword().length, 0);
-    EXPECT_EQ(db.Verification().View(), std::string_view(kVerificationText, 50));
+    EXPECT_EQ(Probe(db).Reserved(), 50u);
+    EXPECT_EQ(Probe(db).FileKey().length, 0);
+    EXPECT_EQ(Probe(db).MasterPassword().length, 0);
+    EXPECT_EQ(Probe(db).Verification().View(), std::string_view(kVerificationText, 50));
     EXPECT_TRUE(db.MatchesVerification());
     EXPECT_TRUE(db.m_strPath.empty());
     EXPECT_EQ(db.FindEntry("anything"), nullptr);
 }
 
 TEST_F(EntriesTest, AddIgnoresLetterCase) {
-    ASSERT_TRUE(Add("Bank", "alice"));
-    EXPECT_TRUE(sink.shown.empty());
-    EXPECT_FALSE(Add("BANK", "mallory"));
-    EXPECT_EQ(sink.shown, (std::vector<unsigned>{kMsgDuplicateDescription}));
+    ASSERT_EQ(AddAs("Bank", "alice"), EntryChange::Stored);
+    EXPECT_EQ(AddAs("BANK", "mallory"), EntryChange::DuplicateDescription);
     EXPECT_EQ(db.Count(), 1);
 
     CInfoEntry* entry = db.FindEntry("bAnK");
@@ -86,7 +83,8 @@ TEST_F(EntriesTest, AddIgnoresCodePageLetterCase) {
 }
 
 TEST_F(EntriesTest, AddStoresAllSixTexts) {
-    ASSERT_TRUE(db.AddEntry("Mail", "bob", "pw", "hint", "line one\r\nline two", "http://x"));
+    ASSERT_TRUE(db.AddEntry({"Mail", "bob", "pw", "hint", "line one\r\nline two", "http://x"}) ==
+                EntryChange::Stored);
     const CInfoEntry* entry = db.FindEntry("mail");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Description(), "Mail");
@@ -102,42 +100,62 @@ TEST_F(EntriesTest, UpdateRules) {
         const char* name;
         const char* oldDescription;
         const char* newDescription;
-        bool result;
-        bool refused;                 // message 105 shown
+        EntryChange result;
         const char* foundAs;          // description then held for the new text
         std::vector<std::string> all; // descriptions held afterwards
     };
     const Row rows[] = {
-        {"letter case alone", "Bank", "BANK", false, true, "Bank", {"Bank", "Home"}},
-        {"same description, new texts", "Bank", "Bank", true, false, "Bank", {"Bank", "Home"}},
-        {"new description", "Bank", "Savings", true, false, "Savings", {"Home", "Savings"}},
+        {"letter case alone",
+         "Bank",
+         "BANK",
+         EntryChange::DuplicateDescription,
+         "Bank",
+         {"Bank", "Home"}},
+        {"same description, new texts",
+         "Bank",
+         "Bank",
+         EntryChange::Stored,
+         "Bank",
+         {"Bank", "Home"}},
+        {"new description", "Bank", "Savings", EntryChange::Stored, "Savings", {"Home", "Savings"}},
         {"old one looked up without case",
          "bANK",
          "Savings",
-         true,
-         false,
+         EntryChange::Stored,
          "Savings",
          {"Home", "Savings"}},
-        {"neither held", "Nope", "Other", true, false, nullptr, {"Bank", "Home"}},
-        {"new one held by another entry", "Bank", "home", false, true, "Home", {"Bank", "Home"}},
-        {"old not held, new held", "Nope", "bank", false, true, "Bank", {"Bank", "Home"}},
-        {"identical bytes of another case", "bank", "bank", true, false, "bank", {"Home", "bank"}},
+        {"neither held", "Nope", "Other", EntryChange::NoSuchEntry, nullptr, {"Bank", "Home"}},
+        {"new one held by another entry",
+         "Bank",
+         "home",
+         EntryChange::DuplicateDescription,
+         "Home",
+         {"Bank", "Home"}},
+        {"old not held, new held",
+         "Nope",
+         "bank",
+         EntryChange::DuplicateDescription,
+         "Bank",
+         {"Bank", "Home"}},
+        {"identical bytes of another case",
+         "bank",
+         "bank",
+         EntryChange::Stored,
+         "bank",
+         {"Home", "bank"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CInfoDatabase local;
-        RecordingSink localSink;
-        local.SetMessageSink(&localSink);
-        ASSERT_TRUE(local.AddEntry("Bank", "alice", "old", "h", "c", "u"));
-        ASSERT_TRUE(local.AddEntry("Home", "h", "h", "h", "h", "h"));
+        ASSERT_TRUE(local.AddEntry({"Bank", "alice", "old", "h", "c", "u"}) == EntryChange::Stored);
+        ASSERT_TRUE(local.AddEntry({"Home", "h", "h", "h", "h", "h"}) == EntryChange::Stored);
 
-        EXPECT_EQ(local.UpdateEntry(row.oldDescription, row.newDescription, "carol", "new", "h2",
-                                    "c2", "u2"),
+        EXPECT_EQ(local.UpdateEntry(row.oldDescription,
+                                    {row.newDescription, "carol", "new", "h2", "c2", "u2"}),
                   row.result);
-        EXPECT_EQ(localSink.shown.size(), row.refused ? 1u : 0u);
         EXPECT_EQ(local.Count(), 2);
         RecordingList list;
-        local.FillDescriptionList(list);
+        list.Fill(local);
         std::sort(list.items.begin(), list.items.end());
         EXPECT_EQ(list.items, row.all);
         if (row.foundAs != nullptr) {
@@ -145,7 +163,7 @@ TEST_F(EntriesTest, UpdateRules) {
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->Description(), row.foundAs);
         }
-        const bool changed = row.result && row.foundAs != nullptr;
+        const bool changed = row.result == EntryChange::Stored;
         const CInfoEntry* bank = local.FindEntry(changed ? row.newDescription : "Bank");
         ASSERT_NE(bank, nullptr);
         EXPECT_EQ(bank->Password(), changed ? "new" : "old");
@@ -156,7 +174,8 @@ TEST_F(EntriesTest, UpdateRules) {
 TEST_F(EntriesTest, UpdateKeepsTheEntryInPlace) {
     ASSERT_TRUE(Add("Bank", "alice"));
     CInfoEntry* before = db.FindEntry("Bank");
-    ASSERT_TRUE(db.UpdateEntry("Bank", "Savings", "bob", "p", "h", "c", "u"));
+    ASSERT_TRUE(db.UpdateEntry("Bank", {"Savings", "bob", "p", "h", "c", "u"}) ==
+                EntryChange::Stored);
     EXPECT_EQ(db.FindEntry("savings"), before);
     EXPECT_EQ(before->Description(), "Savings");
     EXPECT_EQ(before->UserName(), "bob");
@@ -165,13 +184,14 @@ TEST_F(EntriesTest, UpdateKeepsTheEntryInPlace) {
 }
 
 TEST_F(EntriesTest, UpdateWithTheEntrysOwnTexts) {
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "secret", "hint", "notes", "http://b"));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "secret", "hint", "notes", "http://b"}) ==
+                EntryChange::Stored);
     CInfoEntry* entry = db.FindEntry("Bank");
     // The caller hands in the texts the entry holds, as the main window may.
     const char* text = reinterpret_cast<const char*>(entry->m_userName.text);
-    ASSERT_TRUE(db.UpdateEntry("Bank", "Bank", text,
-                               reinterpret_cast<const char*>(entry->m_password.text), "h", "c",
-                               "u"));
+    ASSERT_TRUE(
+        db.UpdateEntry("Bank", {"Bank", text, reinterpret_cast<const char*>(entry->m_password.text),
+                                "h", "c", "u"}) == EntryChange::Stored);
     EXPECT_EQ(entry->UserName(), "alice");
     EXPECT_EQ(std::string(entry->Password().View()), "secret");
 }
@@ -184,14 +204,14 @@ TEST_F(EntriesTest, DeleteIgnoresLetterCase) {
     EXPECT_EQ(db.FindEntry("Bank"), nullptr);
     EXPECT_FALSE(db.DeleteEntry("bank"));
     EXPECT_EQ(db.Count(), 1);
-    EXPECT_TRUE(sink.shown.empty());
     ExpectConsistent();
 }
 
 TEST_F(EntriesTest, StoredTextsEndWithAZeroByte) {
     // Texts written over longer ones must still end where they end.
-    ASSERT_TRUE(db.AddEntry("Bank", "a-long-user-name", "p", "h", "c", "u"));
-    ASSERT_TRUE(db.UpdateEntry("Bank", "Bank", "bob", "p", "h", "c", "u"));
+    ASSERT_TRUE(db.AddEntry({"Bank", "a-long-user-name", "p", "h", "c", "u"}) ==
+                EntryChange::Stored);
+    ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "bob", "p", "h", "c", "u"}) == EntryChange::Stored);
     const CInfoEntry* entry = db.FindEntry("Bank");
     EXPECT_EQ(entry->m_userName.length, 3);
     EXPECT_EQ(entry->m_userName.text[3], 0);
@@ -201,40 +221,43 @@ TEST_F(EntriesTest, StoredTextsEndWithAZeroByte) {
 
 TEST_F(EntriesTest, OverlongTextsAreCut) {
     const std::string longText(300, 'x');
-    ASSERT_TRUE(db.AddEntry(longText.c_str(), longText.c_str(), "p", "h", "c", "u"));
+    ASSERT_TRUE(db.AddEntry({longText.c_str(), longText.c_str(), "p", "h", "c", "u"}) ==
+                EntryChange::Stored);
     CInfoEntry* entry = db.FindEntry(std::string(254, 'X').c_str());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Description(), std::string(254, 'x'));
     EXPECT_EQ(entry->UserName(), std::string(254, 'x'));
     EXPECT_EQ(entry->m_userName.text[254], 0);
-    EXPECT_FALSE(db.AddEntry(std::string(260, 'X').c_str(), "", "", "", "", ""))
+    EXPECT_FALSE(db.AddEntry({std::string(260, 'X').c_str(), "", "", "", "", ""}) ==
+                 EntryChange::Stored)
         << "the same description once cut";
     EXPECT_EQ(db.Count(), 1);
 
     db.SetPassword(std::string(400, 'k').c_str(), false);
-    EXPECT_EQ(db.MasterPassword().length, 255);
-    EXPECT_EQ(db.MasterPassword().View(), std::string(255, 'k'));
+    EXPECT_EQ(Probe(db).MasterPassword().length, 255);
+    EXPECT_EQ(Probe(db).MasterPassword().View(), std::string(255, 'k'));
 }
 
-TEST_F(EntriesTest, WithoutASinkRefusalsAreSilent) {
-    CInfoDatabase silent;
-    ASSERT_TRUE(silent.AddEntry("Bank", "", "", "", "", ""));
-    EXPECT_FALSE(silent.AddEntry("bank", "", "", "", "", ""));
-    EXPECT_FALSE(silent.UpdateEntry("x", "BANK", "", "", "", "", ""));
-    EXPECT_EQ(silent.Count(), 1);
+TEST_F(EntriesTest, RefusalsAreResults) {
+    ASSERT_EQ(db.AddEntry({"Bank", "", "", "", "", ""}), EntryChange::Stored);
+    EXPECT_EQ(db.AddEntry({"bank", "", "", "", "", ""}), EntryChange::DuplicateDescription);
+    EXPECT_EQ(db.UpdateEntry("x", {"BANK", "", "", "", "", ""}), EntryChange::DuplicateDescription);
+    EXPECT_EQ(db.UpdateEntry("x", {"Other", "", "", "", "", ""}), EntryChange::NoSuchEntry);
+    EXPECT_EQ(db.Count(), 1);
+    EXPECT_EQ(db.FindEntry("Other"), nullptr);
 }
 
 TEST_F(EntriesTest, FillDescriptionList) {
     RecordingList list;
     list.items = {"left over"};
-    db.FillDescriptionList(list);
+    list.Fill(db);
     EXPECT_EQ(list.resets, 1);
     EXPECT_TRUE(list.items.empty());
 
     ASSERT_TRUE(Add("Bank"));
     ASSERT_TRUE(Add("home"));
     ASSERT_TRUE(Add("ZOO"));
-    db.FillDescriptionList(list);
+    list.Fill(db);
     EXPECT_EQ(list.resets, 2);
     std::sort(list.items.begin(), list.items.end());
     EXPECT_EQ(list.items, (std::vector<std::string>{"Bank", "ZOO", "home"}));
@@ -253,11 +276,11 @@ TEST_F(EntriesTest, RemoveAllEntries) {
 TEST_F(EntriesTest, SetPasswordTakesTheBytesOnly) {
     ASSERT_TRUE(Add("Bank"));
     db.SetPassword("  Lead", false);
-    EXPECT_EQ(db.MasterPassword().View(), "  Lead");
+    EXPECT_EQ(Probe(db).MasterPassword().View(), "  Lead");
     db.SetPassword("", false);
-    EXPECT_EQ(db.MasterPassword().length, 0);
+    EXPECT_EQ(Probe(db).MasterPassword().length, 0);
     EXPECT_EQ(db.Count(), 1);
-    EXPECT_EQ(db.FileKey().length, 0) << "no save was asked for";
+    EXPECT_EQ(Probe(db).FileKey().length, 0) << "no save was asked for";
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 //    reads back the same entries, version and reserved value); a damaged
 //    file's bytes are then kept exactly once.
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database_test_support.h"
 #include "memory_disk.h"
 
@@ -57,17 +58,18 @@ struct Held {
 
 Held HeldBy(CInfoDatabase& db) {
     dbtest::RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     Held held;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
-        held.entries[description] = {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
-                                     entry->Hint(),        entry->Comments(), entry->Url()};
+        held.entries[description] = {
+            entry->Description(), entry->UserName(), std::string(entry->Password().View()),
+            entry->Hint(),        entry->Comments(), entry->Url()};
     }
     held.count = db.Count();
-    held.version = db.Version();
-    held.reserved = db.Reserved();
-    held.password = db.MasterPassword().Str();
+    held.version = Probe(db).Version();
+    held.reserved = Probe(db).Reserved();
+    held.password = Probe(db).MasterPassword().Str();
     return held;
 }
 
@@ -95,8 +97,8 @@ void SaveGood(MemoryDisk& disk, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string description = "old " + std::to_string(i);
         const std::string comments(150, static_cast<char>('a' + i % 26));
-        ASSERT_TRUE(db.AddEntry(description.c_str(), "user", "password", "hint", comments.c_str(),
-                                "http://example.com"));
+        ASSERT_TRUE(db.AddEntry({description.c_str(), "user", "password", "hint", comments.c_str(),
+                                 "http://example.com"}) == EntryChange::Stored);
     }
     ASSERT_TRUE(db.Save());
 }
@@ -116,7 +118,7 @@ const Scenario kScenarios[] = {
     {"first save, no file yet", [](MemoryDisk&) {},
      [](CInfoDatabase& db) {
          ASSERT_TRUE(db.Load());
-         ASSERT_TRUE(db.AddEntry("Bank", "alice", "secret", "", "", ""));
+         ASSERT_TRUE(db.AddEntry({"Bank", "alice", "secret", "", "", ""}) == EntryChange::Stored);
      }},
     {"temporary names taken by other files",
      [](MemoryDisk& disk) {
@@ -126,7 +128,7 @@ const Scenario kScenarios[] = {
      },
      [](CInfoDatabase& db) {
          ASSERT_TRUE(db.Load());
-         ASSERT_TRUE(db.AddEntry("Mail", "bob", "", "", "", ""));
+         ASSERT_TRUE(db.AddEntry({"Mail", "bob", "", "", "", ""}) == EntryChange::Stored);
      }},
     {"master password changed and saved at once", [](MemoryDisk& disk) { SaveGood(disk, 4); },
      [](CInfoDatabase& db) { ASSERT_TRUE(db.Load()); }, "changed"},
@@ -140,12 +142,13 @@ const Scenario kScenarios[] = {
      },
      [](CInfoDatabase& db) {
          ASSERT_FALSE(db.Load());
-         ASSERT_TRUE(db.AddEntry("Added", "after", "the", "failed", "load", ""));
+         ASSERT_TRUE(db.AddEntry({"Added", "after", "the", "failed", "load", ""}) ==
+                     EntryChange::Stored);
      }},
     {"save over a good file in several pieces", [](MemoryDisk& disk) { SaveGood(disk, 40); },
      [](CInfoDatabase& db) {
          ASSERT_TRUE(db.Load());
-         ASSERT_TRUE(db.AddEntry("New one", "n", "n", "n", "n", "n"));
+         ASSERT_TRUE(db.AddEntry({"New one", "n", "n", "n", "n", "n"}) == EntryChange::Stored);
          ASSERT_TRUE(db.DeleteEntry("old 3"));
      }},
 };

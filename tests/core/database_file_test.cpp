@@ -17,6 +17,7 @@
 // 8. A missing file loads as TRUE and changes nothing; any password matches.
 // 9. SetPassword with bSaveNow writes the file under the new password.
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 #include "database_test_support.h"
@@ -54,7 +55,7 @@ EntryTexts TextsOf(const CInfoEntry& entry) {
 // Every entry held, by lower-cased description.
 std::map<std::string, EntryTexts> AllEntries(CInfoDatabase& db) {
     RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     std::map<std::string, EntryTexts> all;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
@@ -139,7 +140,7 @@ TEST_F(FileTest, HeaderLayout) {
         CInfoDatabase db;
         Prepare(db, password);
         g_tick = 424242;
-        ASSERT_TRUE(db.AddEntry("Bank", "alice", "s3cret", "", "", ""));
+        ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "", "", ""}) == EntryChange::Stored);
         ASSERT_TRUE(db.Save());
         const Bytes file = ReadFileBytes(path);
         ASSERT_EQ(file.size(), 112u + 6 + 4 + 5 + 6);
@@ -150,8 +151,8 @@ TEST_F(FileTest, HeaderLayout) {
         EXPECT_EQ(file[61], 50);
 
         const Bytes plainKey = GeneratorKey(424242);
-        EXPECT_EQ(db.FileKey().length, 50);
-        EXPECT_EQ(Bytes(db.FileKey().text, db.FileKey().text + 50), plainKey);
+        EXPECT_EQ(Probe(db).FileKey().length, 50);
+        EXPECT_EQ(Bytes(Probe(db).FileKey().text, Probe(db).FileKey().text + 50), plainKey);
         Bytes storedKey = Slice(file, 11, 50);
         if (*password != '\0') {
             EXPECT_NE(storedKey, plainKey);
@@ -202,7 +203,8 @@ TEST_F(FileTest, FileLengthIs112Plus6NPlusT) {
         const std::string description = "entry " + std::to_string(n);
         const std::string user(static_cast<std::size_t>(n * 3), 'u');
         const std::string url(static_cast<std::size_t>(n * 10 % 200), 'w');
-        ASSERT_TRUE(db.AddEntry(description.c_str(), user.c_str(), "", "h", "", url.c_str()));
+        ASSERT_TRUE(db.AddEntry({description.c_str(), user.c_str(), "", "h", "", url.c_str()}) ==
+                    EntryChange::Stored);
         texts += description.size() + user.size() + 1 + url.size();
     }
 }
@@ -215,9 +217,10 @@ TEST_F(FileTest, EveryTextLengthRoundTrips) {
         for (std::size_t length = 0; length <= 254; ++length) {
             // Descriptions of different lengths are different descriptions.
             ASSERT_TRUE(
-                writer.AddEntry(TextOfLength(length, 0).c_str(), TextOfLength(length, 1).c_str(),
-                                TextOfLength(length, 2).c_str(), TextOfLength(length, 3).c_str(),
-                                TextOfLength(length, 4).c_str(), TextOfLength(length, 5).c_str()))
+                writer.AddEntry({TextOfLength(length, 0).c_str(), TextOfLength(length, 1).c_str(),
+                                 TextOfLength(length, 2).c_str(), TextOfLength(length, 3).c_str(),
+                                 TextOfLength(length, 4).c_str(),
+                                 TextOfLength(length, 5).c_str()}) == EntryChange::Stored)
                 << "length " << length;
         }
         ASSERT_TRUE(writer.Save());
@@ -279,7 +282,7 @@ TEST_F(FileTest, FullLengthTextsRoundTrip) {
 TEST_F(FileTest, PasswordCheck) {
     CInfoDatabase writer;
     Prepare(writer, "Secret");
-    ASSERT_TRUE(writer.AddEntry("Bank", "alice", "pw", "", "", ""));
+    ASSERT_TRUE(writer.AddEntry({"Bank", "alice", "pw", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(writer.Save());
 
     struct Row {
@@ -316,7 +319,7 @@ TEST_F(FileTest, PasswordCheck) {
 TEST_F(FileTest, EmptyPasswordFileOnlyOpensWithAnEmptyPassword) {
     CInfoDatabase writer;
     Prepare(writer, "");
-    ASSERT_TRUE(writer.AddEntry("Bank", "alice", "pw", "", "", ""));
+    ASSERT_TRUE(writer.AddEntry({"Bank", "alice", "pw", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(writer.Save());
     for (const char* password : {"", " ", "a", "twenty-characters-20"}) {
         CInfoDatabase db;
@@ -329,17 +332,18 @@ TEST_F(FileTest, EmptyPasswordFileOnlyOpensWithAnEmptyPassword) {
 TEST_F(FileTest, TwoSavesWriteDifferentKeysAndTheSameEntries) {
     CInfoDatabase db;
     Prepare(db, "pw");
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "s3cret", "pet", "", "http://bank.example"));
-    ASSERT_TRUE(db.AddEntry("Mail", "bob", "x", "", "notes", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
+                EntryChange::Stored);
+    ASSERT_TRUE(db.AddEntry({"Mail", "bob", "x", "", "notes", ""}) == EntryChange::Stored);
 
     g_tick = 1000;
     ASSERT_TRUE(db.Save());
     const Bytes first = ReadFileBytes(path);
-    const Bytes firstKey(db.FileKey().text, db.FileKey().text + 50);
+    const Bytes firstKey(Probe(db).FileKey().text, Probe(db).FileKey().text + 50);
     g_tick = 1017;
     ASSERT_TRUE(db.Save());
     const Bytes second = ReadFileBytes(path);
-    const Bytes secondKey(db.FileKey().text, db.FileKey().text + 50);
+    const Bytes secondKey(Probe(db).FileKey().text, Probe(db).FileKey().text + 50);
 
     EXPECT_EQ(firstKey, GeneratorKey(1000));
     EXPECT_EQ(secondKey, GeneratorKey(1017));
@@ -369,7 +373,7 @@ TEST_F(FileTest, WithoutAClockTheKeyComesFromTheTickCount) {
     const std::uint32_t before = TickCount();
     ASSERT_TRUE(db.Save());
     const std::uint32_t after = TickCount();
-    const Bytes key(db.FileKey().text, db.FileKey().text + 50);
+    const Bytes key(Probe(db).FileKey().text, Probe(db).FileKey().text + 50);
     bool found = false;
     for (std::uint32_t tick = before; !found && tick != after + 1; ++tick) {
         found = GeneratorKey(tick) == key;
@@ -419,9 +423,10 @@ TEST_F(FileTest, FixturesReadBackExactly) {
         db.SetPassword(row.password, false);
         ASSERT_TRUE(db.Load());
         EXPECT_FALSE(db.MatchesVerification());
-        EXPECT_EQ(db.Verification().View(), fixtureText) << "the file key deciphers the block";
-        EXPECT_EQ(db.Version(), row.version);
-        EXPECT_EQ(db.Reserved(), row.reserved);
+        EXPECT_EQ(Probe(db).Verification().View(), fixtureText)
+            << "the file key deciphers the block";
+        EXPECT_EQ(Probe(db).Version(), row.version);
+        EXPECT_EQ(Probe(db).Reserved(), row.reserved);
         ASSERT_EQ(db.Count(), static_cast<std::int32_t>(row.entries.size()));
         for (const EntryTexts& expected : row.entries) {
             const CInfoEntry* entry = db.FindEntry(expected.description.c_str());
@@ -439,27 +444,27 @@ TEST_F(FileTest, FixturesReadBackExactly) {
         again.SetPassword(row.password, false);
         ASSERT_TRUE(again.Load());
         EXPECT_TRUE(again.MatchesVerification());
-        EXPECT_EQ(again.Version(), row.version);
-        EXPECT_EQ(again.Reserved(), row.reserved);
+        EXPECT_EQ(Probe(again).Version(), row.version);
+        EXPECT_EQ(Probe(again).Reserved(), row.reserved);
         EXPECT_EQ(AllEntries(again), AllEntries(db));
 
         CInfoDatabase wrong;
         wrong.m_strPath = dbtest::FixturePath(row.file);
         wrong.SetPassword("not it", false);
         ASSERT_TRUE(wrong.Load());
-        EXPECT_NE(wrong.Verification().View(), fixtureText);
+        EXPECT_NE(Probe(wrong).Verification().View(), fixtureText);
     }
 }
 
 TEST_F(FileTest, MissingFileChangesNothing) {
     CInfoDatabase db;
     Prepare(db, "whatever");
-    ASSERT_TRUE(db.AddEntry("Bank", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "", "", "", "", ""}) == EntryChange::Stored);
     EXPECT_TRUE(db.Load());
     EXPECT_TRUE(db.MatchesVerification());
     EXPECT_EQ(db.Count(), 1);
-    EXPECT_EQ(db.Version(), 256);
-    EXPECT_EQ(db.FileKey().length, 0);
+    EXPECT_EQ(Probe(db).Version(), 256);
+    EXPECT_EQ(Probe(db).FileKey().length, 0);
     EXPECT_TRUE(folder.Names().empty());
 
     db.m_strPath = folder.File("no-such-folder/keyfolioinfo.dat");
@@ -471,7 +476,7 @@ TEST_F(FileTest, FirstSaveCreatesTheFileUnderThePassword) {
     CInfoDatabase db;
     Prepare(db, "first");
     ASSERT_TRUE(db.Load());
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     CInfoDatabase again;
     Prepare(again, "first");
@@ -483,7 +488,7 @@ TEST_F(FileTest, FirstSaveCreatesTheFileUnderThePassword) {
 TEST_F(FileTest, SetPasswordCanSaveAtOnce) {
     CInfoDatabase db;
     Prepare(db, "old");
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     db.SetPassword("new", true);
 
@@ -500,7 +505,7 @@ TEST_F(FileTest, SetPasswordCanSaveAtOnce) {
     // A save that fails is not reported by SetPassword, and changes nothing.
     db.m_strPath = folder.File("no-such-folder/x.dat");
     db.SetPassword("newer", true);
-    EXPECT_EQ(db.MasterPassword().View(), "newer");
+    EXPECT_EQ(Probe(db).MasterPassword().View(), "newer");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 //    changes.
 // 4. A read error after opening makes Load fail.
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 #include "database_test_support.h"
@@ -59,7 +60,7 @@ class LoadTest : public ::testing::Test {
         dbtest::WriteFileBytes(path, bytes);
         db.m_strPath = path;
         db.SetPassword(password, false);
-        ASSERT_TRUE(db.AddEntry("Previous", "", "", "", "", ""));
+        ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
     }
 
     TempFolder folder;
@@ -87,9 +88,9 @@ TEST_F(LoadTest, CutAtEveryOffset) {
         const bool loaded = db.Load();
         EXPECT_EQ(loaded, cut == file.size());
         EXPECT_EQ(db.Count(), static_cast<std::int32_t>(db.EntryCount()));
-        EXPECT_EQ(db.Version(), cut >= 2 ? 0x1234 : 256);
-        EXPECT_EQ(db.Reserved(), cut >= 10 ? 0x55667788u : 50u);
-        EXPECT_EQ(db.FileKey().length, cut >= 61 ? 50 : 0);
+        EXPECT_EQ(Probe(db).Version(), cut >= 2 ? 0x1234 : 256);
+        EXPECT_EQ(Probe(db).Reserved(), cut >= 10 ? 0x55667788u : 50u);
+        EXPECT_EQ(Probe(db).FileKey().length, cut >= 61 ? 50 : 0);
         EXPECT_EQ(db.MatchesVerification(), true) << "a block read in full matches; else the "
                                                      "new database's own block is kept";
         if (cut < 112) {
@@ -248,7 +249,7 @@ TEST_F(LoadTest, FullLengthTextsHaveNoZeroByte) {
     EXPECT_EQ(entry->Description(), std::string(255, 'D'));
     EXPECT_EQ(entry->Url(), std::string(255, 'w'));
     dbtest::RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     EXPECT_EQ(list.items, std::vector<std::string>{std::string(255, 'D')});
 }
 
@@ -273,7 +274,7 @@ TEST_F(LoadTest, NamedPipeIsNotWaitedFor) {
     CInfoDatabase db;
     db.m_strPath = path;
     db.SetPassword("pw", false);
-    ASSERT_TRUE(db.AddEntry("Previous", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
     EXPECT_TRUE(db.Load());
     EXPECT_EQ(db.Count(), 1);
     EXPECT_FALSE(db.Save()) << "something that is not a file is never replaced";
@@ -286,11 +287,11 @@ TEST_F(LoadTest, FolderCannotBeOpened) {
     CInfoDatabase db;
     db.m_strPath = path;
     db.SetPassword("pw", false);
-    ASSERT_TRUE(db.AddEntry("Previous", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
     EXPECT_TRUE(db.Load());
     EXPECT_EQ(db.Count(), 1);
     EXPECT_TRUE(db.MatchesVerification());
-    EXPECT_EQ(db.Version(), 256);
+    EXPECT_EQ(Probe(db).Version(), 256);
 }
 
 TEST_F(LoadTest, ReadErrorFails) {
@@ -301,7 +302,7 @@ TEST_F(LoadTest, ReadErrorFails) {
     CInfoDatabase db;
     db.SetFileLayer(&layer);
     db.m_strPath = path;
-    ASSERT_TRUE(db.AddEntry("Previous", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
     EXPECT_FALSE(db.Load());
     EXPECT_EQ(layer.steps, std::vector<std::string>{"read keyfolioinfo.dat"});
     EXPECT_EQ(db.Count(), 1);

@@ -45,11 +45,12 @@ std::uint32_t NextTick() {
 
 std::map<std::string, std::string> Snapshot(CInfoDatabase& db) {
     dbtest::RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     std::map<std::string, std::string> all;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
-        all[description] = entry->UserName() + "|" + std::string(entry->Password().View()) + "|" + entry->Comments();
+        all[description] = entry->UserName() + "|" + std::string(entry->Password().View()) + "|" +
+                           entry->Comments();
     }
     return all;
 }
@@ -72,8 +73,9 @@ class SaveTest : public ::testing::Test {
         for (int i = 0; i < count; ++i) {
             const std::string description = prefix + std::to_string(i);
             const std::string comments(150, static_cast<char>('a' + i % 26));
-            ASSERT_TRUE(db.AddEntry(description.c_str(), "user", "password", "hint",
-                                    comments.c_str(), "http://example.com"));
+            ASSERT_TRUE(db.AddEntry({description.c_str(), "user", "password", "hint",
+                                     comments.c_str(), "http://example.com"}) ==
+                        EntryChange::Stored);
         }
     }
 
@@ -110,7 +112,7 @@ TEST_F(SaveTest, LeftOverTemporaryFileIsLeftAlone) {
     WriteFileBytes(path + ".tmp", Bytes{1, 2, 3});
     CInfoDatabase db;
     Prepare(db);
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     EXPECT_EQ(ReadFileBytes(path + ".tmp"), (Bytes{1, 2, 3}));
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"keyfolioinfo.dat", "keyfolioinfo.dat.tmp"}));
@@ -137,7 +139,7 @@ TEST_F(SaveTest, EveryFailingStepKeepsTheOldFile) {
         ASSERT_TRUE(db.Save());
         const Bytes old = ReadFileBytes(path);
 
-        ASSERT_TRUE(db.AddEntry("New one", "n", "n", "n", "n", "n"));
+        ASSERT_TRUE(db.AddEntry({"New one", "n", "n", "n", "n", "n"}) == EntryChange::Stored);
         ASSERT_TRUE(db.DeleteEntry("entry 3"));
         const auto held = Snapshot(db);
         RecordingFileLayer layer;
@@ -159,10 +161,10 @@ TEST_F(SaveTest, EveryFailingStepKeepsTheOldFile) {
 TEST_F(SaveTest, WhatReadsBackDifferentlyIsNotUsed) {
     CInfoDatabase db;
     Prepare(db);
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     const Bytes old = ReadFileBytes(path);
-    ASSERT_TRUE(db.AddEntry("Mail", "bob", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Mail", "bob", "", "", "", ""}) == EntryChange::Stored);
 
     RecordingFileLayer layer;
     layer.garbleWrites = true;
@@ -199,7 +201,7 @@ TEST_F(SaveTest, PlacesThatCannotBeWritten) {
         const bool wasFile = fs::is_regular_file(row.target);
         CInfoDatabase db;
         db.m_strPath = row.target;
-        ASSERT_TRUE(db.AddEntry("Bank", "alice", "", "", "", ""));
+        ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
         EXPECT_FALSE(db.Save());
         EXPECT_EQ(folder.Names(), before);
         if (wasFile) {
@@ -229,7 +231,8 @@ class DamagedFileTest : public SaveTest {
         Prepare(db);
         ASSERT_FALSE(db.Load());
         ASSERT_EQ(db.Count(), 1);
-        ASSERT_TRUE(db.AddEntry("Added", "after", "the", "failed", "load", ""));
+        ASSERT_TRUE(db.AddEntry({"Added", "after", "the", "failed", "load", ""}) ==
+                    EntryChange::Stored);
     }
 };
 
@@ -243,7 +246,7 @@ TEST_F(DamagedFileTest, FirstSaveKeepsTheDamagedFile) {
     EXPECT_EQ(ReadFileBytes(path + ".damaged"), damaged);
     EXPECT_EQ(Reread(), Snapshot(db));
 
-    ASSERT_TRUE(db.AddEntry("More", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"More", "", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     EXPECT_EQ(folder.Names(),
               (std::set<std::string>{"keyfolioinfo.dat", "keyfolioinfo.dat.damaged"}));
@@ -266,7 +269,7 @@ TEST_F(DamagedFileTest, EarlierCopiesAreNeverOverwritten) {
 TEST_F(DamagedFileTest, BytesAfterTheLastEntryAreKept) {
     CInfoDatabase writer;
     Prepare(writer);
-    ASSERT_TRUE(writer.AddEntry("Bank", "", "", "", "", ""));
+    ASSERT_TRUE(writer.AddEntry({"Bank", "", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(writer.Save());
     Bytes file = ReadFileBytes(path);
     file.insert(file.end(), {1, 2, 3, 4, 5, 6, 7});
@@ -328,7 +331,7 @@ TEST_F(DamagedFileTest, AFolderUnderTheNameIsNeverReplaced) {
     CInfoDatabase db;
     Prepare(db);
     ASSERT_TRUE(db.Load());
-    ASSERT_TRUE(db.AddEntry("Bank", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "", "", "", "", ""}) == EntryChange::Stored);
     EXPECT_FALSE(db.Save());
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_EQ(ReadFileBytes(folder.Path() / "keyfolioinfo.dat" / "inside"), Bytes{4});

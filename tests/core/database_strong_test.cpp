@@ -27,6 +27,7 @@
 // 9. Every step of a switching save failing in turn, both ways: the file and
 //    the format stay as they were; the next switch succeeds.
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database/strong_file.h"
 #include "database/verification_text.h"
 #include "database_test_support.h"
@@ -68,7 +69,7 @@ struct Held {
 
 Held HeldBy(CInfoDatabase& db) {
     RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     Held held;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
@@ -76,8 +77,8 @@ Held HeldBy(CInfoDatabase& db) {
             entry->Description(), entry->UserName(), std::string(entry->Password().View()),
             entry->Hint(),        entry->Comments(), entry->Url()};
     }
-    held.version = db.Version();
-    held.reserved = db.Reserved();
+    held.version = Probe(db).Version();
+    held.reserved = Probe(db).Reserved();
     return held;
 }
 
@@ -122,7 +123,8 @@ class StrongTest : public ::testing::Test {
     Bytes SmallStrongFile() {
         CInfoDatabase db;
         Prepare(db, "pw");
-        EXPECT_TRUE(db.AddEntry("Bank", "alice", "s3cret", "pet", "", "http://bank.example"));
+        EXPECT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
+                    EntryChange::Stored);
         EXPECT_TRUE(db.SaveInFormat(FileFormat::Strong));
         return ReadFileBytes(path);
     }
@@ -185,8 +187,8 @@ TEST_F(StrongTest, EveryContentRoundTripsInBothFormats) {
                 Prepare(db, content.password);
                 ASSERT_TRUE(db.Load());
                 for (const Texts& t : content.entries)
-                    ASSERT_TRUE(db.AddEntry(t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(),
-                                            t[4].c_str(), t[5].c_str()));
+                    ASSERT_TRUE(db.AddEntry({t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(),
+                                             t[4].c_str(), t[5].c_str()}) == EntryChange::Stored);
                 ASSERT_TRUE(db.SaveInFormat(format));
                 written = HeldBy(db);
             }
@@ -205,7 +207,8 @@ TEST_F(StrongTest, EveryContentRoundTripsInBothFormats) {
 TEST_F(StrongTest, LayoutSealsTheExactClassicBytes) {
     CInfoDatabase db;
     Prepare(db, "pw");
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "s3cret", "pet", "", "http://bank.example"));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
+                EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     const Bytes classic = ReadFileBytes(path);
     ASSERT_TRUE(db.SaveInFormat(FileFormat::Strong));
@@ -281,7 +284,7 @@ void ExpectRefused(const std::string& path, const TempFolder& folder, Answer ans
     CInfoDatabase db;
     db.m_strPath = path;
     db.SetPassword("pw", false);
-    ASSERT_TRUE(db.AddEntry("Previous", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
     const bool loaded = db.Load();
     const bool accepted = loaded && db.MatchesVerification();
     EXPECT_FALSE(accepted);
@@ -376,8 +379,8 @@ TEST_F(StrongTest, SwitchingBothWaysKeepsEveryEntry) {
     Prepare(db, "pw");
     for (int i = 0; i < 20; ++i) {
         const std::string n = std::to_string(i);
-        ASSERT_TRUE(db.AddEntry(("entry " + n).c_str(), ("user" + n).c_str(), ("pass" + n).c_str(),
-                                "", ("comment " + n).c_str(), ""));
+        ASSERT_TRUE(db.AddEntry({("entry " + n).c_str(), ("user" + n).c_str(), ("pass" + n).c_str(),
+                                 "", ("comment " + n).c_str(), ""}) == EntryChange::Stored);
     }
     ASSERT_TRUE(db.Save());
     const Held held = HeldBy(db);
@@ -405,7 +408,7 @@ TEST_F(StrongTest, ADamagedStrongFileIsKeptAndRewrittenStrong) {
     Prepare(db, "pw");
     ASSERT_FALSE(db.Load());
     EXPECT_EQ(db.Format(), FileFormat::Strong);
-    ASSERT_TRUE(db.AddEntry("New", "", "", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"New", "", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     EXPECT_EQ(ReadFileBytes(path + ".damaged"), damaged);
     CInfoDatabase reader;
@@ -424,7 +427,8 @@ TEST_F(StrongTest, AFailedSwitchKeepsFileAndFormat) {
         {
             CInfoDatabase db;
             Prepare(db, "pw");
-            ASSERT_TRUE(db.AddEntry("Bank", "alice", "s3cret", "", "", ""));
+            ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "", "", ""}) ==
+                        EntryChange::Stored);
             ASSERT_TRUE(db.SaveInFormat(from));
             RecordingFileLayer counting;
             db.SetFileLayer(&counting);
@@ -437,7 +441,8 @@ TEST_F(StrongTest, AFailedSwitchKeepsFileAndFormat) {
             std::filesystem::remove(path);
             CInfoDatabase db;
             Prepare(db, "pw");
-            ASSERT_TRUE(db.AddEntry("Bank", "alice", "s3cret", "", "", ""));
+            ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "", "", ""}) ==
+                        EntryChange::Stored);
             ASSERT_TRUE(db.SaveInFormat(from));
             const Bytes before = ReadFileBytes(path);
             RecordingFileLayer failing;

@@ -4,8 +4,7 @@
 // any one of them fail.
 #pragma once
 
-#include "database/file_layer.h"
-#include "database/ui_hooks.h"
+#include "file_layer.h"
 #include "database/xor_key.h"
 
 #include <cstdint>
@@ -139,21 +138,19 @@ class FileBuilder {
     }
 };
 
-class RecordingSink : public CMessageSink {
-  public:
-    std::vector<unsigned> shown;
-    void ShowMessage(unsigned stringId) override { shown.push_back(stringId); }
-};
-
-class RecordingList : public CDescriptionList {
+// The descriptions the database walks, as the main window's list gets them:
+// each up to its first zero byte, in the database's order.
+class RecordingList {
   public:
     int resets = 0;
     std::vector<std::string> items;
-    void ResetContent() override {
+    void Fill(const CInfoDatabase& db) {
         ++resets;
         items.clear();
+        db.ForEachDescription([this](std::string_view description) {
+            items.emplace_back(description.substr(0, description.find('\0')));
+        });
     }
-    void AddString(const char* text) override { items.emplace_back(text); }
 };
 
 // Passes every step to the system's file layer and records it as "<step>

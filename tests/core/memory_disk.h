@@ -8,7 +8,7 @@
 // "close", "replace" with the source name, "remove").
 #pragma once
 
-#include "database/file_layer.h"
+#include "file_layer.h"
 
 #include <cstddef>
 #include <map>

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "passgen_test_support.h"
 
 namespace {
@@ -59,7 +59,7 @@ std::vector<PassgenSettings> ValidSettings(std::initializer_list<int> lengths,
                                         (bits >> 1) & 1, (bits >> 2) & 1, (bits >> 3) & 1,
                                         (bits >> 4) & 1};
                 std::string probe;
-                if (GeneratePassword(s, 0, probe) == 0)
+                if (GeneratePassword(s, 0, probe) == PassgenResult::Generated)
                     all.push_back(s);
             }
     return all;
@@ -111,7 +111,7 @@ TEST(PassgenProperties, HoldForEveryValidSettingAndManySeeds) {
             SCOPED_TRACE("seed " + std::to_string(seed));
             const int r1 = RandValues(seed, 1)[1];
             std::string pw = "previous text";
-            ASSERT_EQ(GeneratePassword(s, seed, pw), 0);
+            ASSERT_EQ(GeneratePassword(s, seed, pw), PassgenResult::Generated);
             ASSERT_EQ(pw.size(), static_cast<std::size_t>(s.Length));
 
             const std::string_view firstAlphabet = s.StartsWith == 0   ? kLetters
@@ -172,7 +172,8 @@ TEST(PassgenEdges, Length5HoldsExactlyTheFourForcedCharacters) {
             std::string expected{letter1, digit, symbol, letter2};
 
             std::string pw;
-            ASSERT_EQ(GeneratePassword({5, start, 1, 1, 1, 1, 1}, seed, pw), 0);
+            ASSERT_EQ(GeneratePassword({5, start, 1, 1, 1, 1, 1}, seed, pw),
+                      PassgenResult::Generated);
             ASSERT_EQ(pw.size(), 5u);
             EXPECT_EQ(pw[0], first);
             std::string body = pw.substr(1);
@@ -195,7 +196,8 @@ TEST(PassgenEdges, DigitsOnlyStartNumberIsAllDigitsWithTheForcedDigit) {
             SCOPED_TRACE("length " + std::to_string(length) + ", seed " + std::to_string(seed));
             const std::vector<int> r = RandValues(seed, 3);
             std::string pw;
-            ASSERT_EQ(GeneratePassword({length, 1, 0, 0, 0, 1, 0}, seed, pw), 0);
+            ASSERT_EQ(GeneratePassword({length, 1, 0, 0, 0, 1, 0}, seed, pw),
+                      PassgenResult::Generated);
             ASSERT_EQ(pw.size(), static_cast<std::size_t>(length));
             EXPECT_TRUE(std::all_of(pw.begin(), pw.end(), IsDigit)) << pw;
             EXPECT_EQ(pw[0], kDigits[r[1] % 10]);
@@ -215,14 +217,15 @@ TEST(PassgenEdges, WithoutLettersTheCaseBoxesChangeNothing) {
                 SCOPED_TRACE("start " + std::to_string(start) + ", types " + std::to_string(types) +
                              ", seed " + std::to_string(seed));
                 std::string plain;
-                ASSERT_EQ(GeneratePassword({9, start, 0, 0, 0, numbers, symbols}, seed, plain), 0);
+                ASSERT_EQ(GeneratePassword({9, start, 0, 0, 0, numbers, symbols}, seed, plain),
+                          PassgenResult::Generated);
                 EXPECT_FALSE(std::any_of(plain.begin(), plain.end(), IsLetter)) << plain;
                 for (int cases : {1, 2, 3}) {
                     std::string cased;
                     ASSERT_EQ(
                         GeneratePassword({9, start, cases & 1, cases >> 1, 0, numbers, symbols},
                                          seed, cased),
-                        0);
+                        PassgenResult::Generated);
                     EXPECT_EQ(cased, plain) << "case boxes " << cases;
                 }
             }
@@ -242,7 +245,8 @@ TEST(PassgenEdges, StartLetterWithoutLettersGivesOneLetterInTheTickedCase) {
         for (const Case& c : cases) {
             SCOPED_TRACE("Upper " + std::to_string(c.upper) + ", Lower " + std::to_string(c.lower));
             std::string pw;
-            ASSERT_EQ(GeneratePassword({8, 0, c.upper, c.lower, 0, 1, 1}, seed, pw), 0);
+            ASSERT_EQ(GeneratePassword({8, 0, c.upper, c.lower, 0, 1, 1}, seed, pw),
+                      PassgenResult::Generated);
             EXPECT_EQ(pw[0], c.first);
             EXPECT_EQ(std::count_if(pw.begin(), pw.end(), IsLetter), 1) << pw;
         }
@@ -263,7 +267,7 @@ TEST(PassgenEdges, UpperOnlyRaisesAForcedLetterThatWasLowered) {
         sawUpperFirst = true;
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::string pw;
-        ASSERT_EQ(GeneratePassword({6, 0, 1, 0, 1, 0, 0}, seed, pw), 0);
+        ASSERT_EQ(GeneratePassword({6, 0, 1, 0, 1, 0, 0}, seed, pw), PassgenResult::Generated);
         EXPECT_TRUE(std::all_of(pw.begin(), pw.end(), IsUpper)) << pw;
         EXPECT_NE(pw.find(Upper(kLetters[r[2] % 52]), 1), std::string::npos) << pw;
     }
@@ -295,7 +299,7 @@ TEST(PassgenUnchosenStart, GivesExactlyLengthCharactersReproducibly) {
             const char first = candidates[r[next] % k];
 
             std::string pw(80, 'x'); // an old text longer than any result
-            ASSERT_EQ(GeneratePassword(s, seed, pw), 0);
+            ASSERT_EQ(GeneratePassword(s, seed, pw), PassgenResult::Generated);
             ASSERT_EQ(pw.size(), static_cast<std::size_t>(s.Length));
             EXPECT_EQ(pw[0], WithSingleCase(first, s));
             ExpectBodyAndCases(pw, s);
@@ -313,7 +317,7 @@ TEST(PassgenUnusual, LengthBelowOneGivesTheEmptyText) {
     for (int length : {0, -1, -50, INT_MIN}) {
         SCOPED_TRACE("length " + std::to_string(length));
         std::string pw = "previous text";
-        EXPECT_EQ(GeneratePassword({length, 0, 1, 1, 1, 1, 1}, 5, pw), 0);
+        EXPECT_EQ(GeneratePassword({length, 0, 1, 1, 1, 1, 1}, 5, pw), PassgenResult::Generated);
         EXPECT_EQ(pw, "");
     }
 }
@@ -324,7 +328,7 @@ TEST(PassgenUnusual, ShortLengthsStayInBoundsAndKeepTheFirstKind) {
         for (std::uint32_t seed : Seeds()) {
             SCOPED_TRACE("seed " + std::to_string(seed));
             std::string pw;
-            ASSERT_EQ(GeneratePassword(s, seed, pw), 0);
+            ASSERT_EQ(GeneratePassword(s, seed, pw), PassgenResult::Generated);
             ASSERT_EQ(pw.size(), static_cast<std::size_t>(s.Length));
             const bool kindOk = s.StartsWith == 0   ? IsLetter(pw[0])
                                 : s.StartsWith == 1 ? IsDigit(pw[0])
@@ -350,8 +354,8 @@ TEST(PassgenUnusual, AnyNonzeroFlagCountsAsTicked) {
         for (std::uint32_t seed : Seeds()) {
             std::string odd;
             std::string plain;
-            ASSERT_EQ(GeneratePassword(c.odd, seed, odd), 0);
-            ASSERT_EQ(GeneratePassword(c.plain, seed, plain), 0);
+            ASSERT_EQ(GeneratePassword(c.odd, seed, odd), PassgenResult::Generated);
+            ASSERT_EQ(GeneratePassword(c.plain, seed, plain), PassgenResult::Generated);
             EXPECT_EQ(odd, plain) << "seed " << seed;
         }
     }

@@ -51,9 +51,9 @@ TEST(PassgenSource, SeededSourceGivesTheSeedsPassword) {
     for (std::uint32_t seed : {0u, 1u, 42u, 123456789u, 0xFFFFFFFFu}) {
         std::string bySeed;
         SecretText bySource;
-        ASSERT_EQ(GeneratePassword(kAllTypes, seed, bySeed), 0);
+        ASSERT_EQ(GeneratePassword(kAllTypes, seed, bySeed), PassgenResult::Generated);
         CountingSource source(seed);
-        ASSERT_EQ(GeneratePassword(kAllTypes, source, bySource), 0);
+        ASSERT_EQ(GeneratePassword(kAllTypes, source, bySource), PassgenResult::Generated);
         EXPECT_EQ(bySource.View(), bySeed) << "seed " << seed;
         // 1 + 11 x 4 + (11 - 4) + 11
         EXPECT_EQ(source.draws, 63) << "seed " << seed;
@@ -63,8 +63,8 @@ TEST(PassgenSource, SeededSourceGivesTheSeedsPassword) {
 TEST(PassgenSource, BrokenRuleDrawsNothing) {
     CountingSource source(1);
     SecretText text("kept");
-    EXPECT_EQ(GeneratePassword({8, 0, 0, 0, 1, 0, 0}, source, text), kPassgenNoCaseMessage);
-    EXPECT_EQ(GeneratePassword({8, 0, 1, 1, 0, 0, 0}, source, text), kPassgenNoTypeMessage);
+    EXPECT_EQ(GeneratePassword({8, 0, 0, 0, 1, 0, 0}, source, text), PassgenResult::NoCaseChosen);
+    EXPECT_EQ(GeneratePassword({8, 0, 1, 1, 0, 0, 0}, source, text), PassgenResult::NoTypeChosen);
     EXPECT_EQ(source.draws, 0);
     EXPECT_EQ(text.View(), "kept");
 }
@@ -73,7 +73,7 @@ TEST(PassgenSource, BrokenRuleDrawsNothing) {
 TEST(PassgenSource, FailedSourceGivesNoPassword) {
     FailingSource source;
     SecretText text("kept");
-    EXPECT_EQ(GeneratePassword(kAllTypes, source, text), kPassgenRandomFailedMessage);
+    EXPECT_EQ(GeneratePassword(kAllTypes, source, text), PassgenResult::RandomFailed);
     EXPECT_EQ(text.View(), "kept");
 }
 
@@ -94,13 +94,13 @@ TEST(PassgenSource, SystemSourceDrawsFifteenBitValues) {
 TEST(PassgenSource, SystemSourcePasswordsMadeTogetherDiffer) {
     SystemRandomSource first, second;
     SecretText a, b;
-    ASSERT_EQ(GeneratePassword(kAllTypes, first, a), 0);
-    ASSERT_EQ(GeneratePassword(kAllTypes, second, b), 0);
+    ASSERT_EQ(GeneratePassword(kAllTypes, first, a), PassgenResult::Generated);
+    ASSERT_EQ(GeneratePassword(kAllTypes, second, b), PassgenResult::Generated);
     EXPECT_NE(a.View(), b.View());
     SystemRandomSource same;
     SecretText c, d;
-    ASSERT_EQ(GeneratePassword(kAllTypes, same, c), 0);
-    ASSERT_EQ(GeneratePassword(kAllTypes, same, d), 0);
+    ASSERT_EQ(GeneratePassword(kAllTypes, same, c), PassgenResult::Generated);
+    ASSERT_EQ(GeneratePassword(kAllTypes, same, d), PassgenResult::Generated);
     EXPECT_NE(c.View(), d.View());
 }
 
@@ -117,7 +117,8 @@ TEST(PassgenSource, SystemSourceReachesEveryCandidateOfAPosition) {
         std::set<char> firsts, others;
         for (int i = 0; i < 3000; ++i) {
             SecretText text;
-            ASSERT_EQ(GeneratePassword({8, row.startsWith, 1, 1, 1, 1, 1}, source, text), 0);
+            ASSERT_EQ(GeneratePassword({8, row.startsWith, 1, 1, 1, 1, 1}, source, text),
+                      PassgenResult::Generated);
             firsts.insert(text[0]);
             others.insert(text[5]);
         }

@@ -21,10 +21,26 @@
 #include <string>
 #include <vector>
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "passgen_test_support.h"
 
 namespace {
+
+// The outside vectors and the rule table name a refusal by the number of the
+// message the generator dialog shows for it; 0 is a password made.
+int MessageNumber(PassgenResult result) {
+    switch (result) {
+    case PassgenResult::Generated:
+        return 0;
+    case PassgenResult::NoCaseChosen:
+        return 110;
+    case PassgenResult::NoTypeChosen:
+        return 111;
+    case PassgenResult::RandomFailed:
+        return 116;
+    }
+    return -1;
+}
 
 using namespace passgen_test;
 
@@ -109,7 +125,7 @@ TEST(PassgenVectors, ReproducesEveryRowOfTheOutsideFile) {
                      Describe(row.settings) + ", seed " + std::to_string(row.seed));
         const std::string before = "previous text";
         std::string password = before;
-        const int result = GeneratePassword(row.settings, row.seed, password);
+        const int result = MessageNumber(GeneratePassword(row.settings, row.seed, password));
         if (row.result.rfind("error ", 0) == 0) {
             EXPECT_EQ(result, std::stoi(row.result.substr(6)));
             EXPECT_EQ(password, before);
@@ -169,7 +185,7 @@ TEST(PassgenTrace, Length8AllTypesBothCasesFollowsTheTraceCallByCall) {
         (IsUpper(expected[0]) ? sawUpperFirst : sawLowerFirst) = true;
 
         std::string password;
-        ASSERT_EQ(GeneratePassword(settings, seed, password), 0);
+        ASSERT_EQ(GeneratePassword(settings, seed, password), PassgenResult::Generated);
         EXPECT_EQ(password, expected);
         EXPECT_EQ(crt::rand(), r[40]) << "the run did not end right after r39";
     }
@@ -218,7 +234,7 @@ TEST(PassgenCalls, FollowTheCountFormulaForEveryValidSetting) {
                                         (bits >> 1) & 1, (bits >> 2) & 1, (bits >> 3) & 1,
                                         (bits >> 4) & 1};
                 std::string password;
-                if (GeneratePassword(s, 7, password) != 0)
+                if (GeneratePassword(s, 7, password) != PassgenResult::Generated)
                     continue;
                 const int k = 2 * s.Letters + s.Numbers + s.Symbols;
                 const int f = s.Letters + s.Numbers + s.Symbols + (s.Letters & s.Upper & s.Lower);
@@ -262,7 +278,7 @@ TEST(PassgenRules, RejectsBrokenSettingsInOrderWithoutTouchingAnything) {
         const std::string before = "previous text";
         std::string password = before;
         crt::srand(kUntouchedState);
-        const int result = GeneratePassword(c.settings, 1, password);
+        const int result = MessageNumber(GeneratePassword(c.settings, 1, password));
         EXPECT_EQ(result, c.expected);
         if (c.expected != 0) {
             EXPECT_EQ(password, before) << "a failed run changed the text";

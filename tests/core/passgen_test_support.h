@@ -4,7 +4,7 @@
 // run-time generator.
 #pragma once
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "passgen/passgen.h"
 
 #include <cstdint>

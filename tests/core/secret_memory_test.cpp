@@ -11,6 +11,7 @@
 //    changes, when the file is switched to classic, when a load finds the
 //    wrong password and when the database dies; a save reuses it uncleared.
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database/strong_file.h"
 #include "database_test_support.h"
 #include "secret_text.h"
@@ -155,10 +156,11 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
     for (const Row& row : rows) {
         auto db = std::make_unique<CInfoDatabase>();
         db->SetPassword("Master key 1", false);
-        ASSERT_TRUE(db->AddEntry("Bank", "alice", "s3cret-password", "", "", ""));
+        ASSERT_TRUE(db->AddEntry({"Bank", "alice", "s3cret-password", "", "", ""}) ==
+                    EntryChange::Stored);
         const void* password = &db->FindEntry("Bank")->m_password;
-        const void* master = &db->MasterPassword();
-        const void* fileKey = &db->FileKey();
+        const void* master = &Probe(*db).MasterPassword();
+        const void* fileKey = &Probe(*db).FileKey();
         g_cleared.clear();
         row.act(db);
         EXPECT_TRUE(WasCleared(password, sizeof(CountedString))) << row.name << ": password";
@@ -174,13 +176,14 @@ TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
     CInfoDatabase db;
     db.SetPassword("a much longer master password", false);
     db.SetPassword("short", false);
-    const CountedString& master = db.MasterPassword();
+    const CountedString& master = Probe(db).MasterPassword();
     EXPECT_EQ(master.View(), "short");
     EXPECT_TRUE(std::all_of(master.text + master.length, master.text + sizeof master.text,
                             [](unsigned char b) { return b == 0; }));
 
-    ASSERT_TRUE(db.AddEntry("Bank", "alice", "a much longer entry password", "", "", ""));
-    ASSERT_TRUE(db.UpdateEntry("Bank", "Bank", "alice", "pw", "", "", ""));
+    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "a much longer entry password", "", "", ""}) ==
+                EntryChange::Stored);
+    ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "alice", "pw", "", "", ""}) == EntryChange::Stored);
     const CountedString& password = db.FindEntry("Bank")->m_password;
     EXPECT_EQ(password.View(), "pw");
     EXPECT_TRUE(std::all_of(password.text + password.length, password.text + sizeof password.text,
@@ -219,15 +222,16 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
         auto db = std::make_unique<CInfoDatabase>();
         db->m_strPath = folder.File("keyfolioinfo.dat");
         db->SetPassword("Master key 1", false);
-        ASSERT_TRUE(db->AddEntry("Bank", "alice", "s3cret-password", "", "", ""));
+        ASSERT_TRUE(db->AddEntry({"Bank", "alice", "s3cret-password", "", "", ""}) ==
+                    EntryChange::Stored);
         ASSERT_TRUE(db->SaveInFormat(FileFormat::Strong));
-        ASSERT_TRUE(db->StrongFileKey().derived);
-        const void* key = db->StrongFileKey().key;
+        ASSERT_TRUE(Probe(*db).StrongFileKey().derived);
+        const void* key = Probe(*db).StrongFileKey().key;
         g_cleared.clear();
         row.act(db);
         EXPECT_EQ(WasCleared(key, kAes256KeyLength), row.cleared);
         if (db) {
-            EXPECT_EQ(db->StrongFileKey().derived, !row.cleared);
+            EXPECT_EQ(Probe(*db).StrongFileKey().derived, !row.cleared);
         }
         EXPECT_TRUE(AllClearedWereZero());
     }

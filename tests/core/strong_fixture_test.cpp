@@ -34,7 +34,7 @@ const std::map<std::string, Texts> kExpected = {
 
 std::map<std::string, Texts> EntriesOf(CInfoDatabase& db) {
     dbtest::RecordingList list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     std::map<std::string, Texts> all;
     for (const std::string& description : list.items) {
         const CInfoEntry* e = db.FindEntry(description.c_str());

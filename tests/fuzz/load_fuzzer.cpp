@@ -16,8 +16,8 @@
 // with small iteration counts, so that every input derives its keys at once.
 // Any failed check aborts, which libFuzzer reports with the input.
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database/strong_file.h"
-#include "database/ui_hooks.h"
 #include "tests/core/memory_disk.h"
 
 #include <array>
@@ -45,11 +45,15 @@ void Check(bool condition, const char* what, const char* password) {
     }
 }
 
-class ListOf : public CDescriptionList {
-  public:
+// The descriptions as the main window's list shows them.
+struct ListOf {
     std::vector<std::string> items;
-    void ResetContent() override { items.clear(); }
-    void AddString(const char* text) override { items.emplace_back(text); }
+    void Fill(const CInfoDatabase& db) {
+        items.clear();
+        db.ForEachDescription([this](std::string_view description) {
+            items.emplace_back(description.substr(0, description.find('\0')));
+        });
+    }
 };
 
 // Every entry held: the description as the list shows it, then its six
@@ -59,7 +63,7 @@ using Held = std::vector<std::pair<std::string, std::array<std::string, 6>>>;
 
 Held HeldEntries(CInfoDatabase& db, const char* password) {
     ListOf list;
-    db.FillDescriptionList(list);
+    list.Fill(db);
     Check(list.items.size() == db.EntryCount(), "the list does not show every entry", password);
     Held held;
     for (const std::string& description : list.items) {
@@ -100,7 +104,7 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
           "the count differs from the entries held", password);
     // Version, count, reserved value and two empty counted strings.
     Check(!loaded || input.size() >= 12, "a file shorter than any header loaded", password);
-    Check(!db.MatchesVerification() || db.Verification().length == 50,
+    Check(!db.MatchesVerification() || Probe(db).Verification().length == 50,
           "a verification block of another length matched", password);
     const Held held = HeldEntries(db, password);
 
@@ -128,8 +132,8 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
     again.SetPassword(password, false);
     Check(again.Load(), "the saved file does not load", password);
     Check(again.MatchesVerification(), "the saved file does not match its password", password);
-    Check(again.Version() == db.Version(), "the version changed", password);
-    Check(again.Reserved() == db.Reserved(), "the reserved value changed", password);
+    Check(Probe(again).Version() == Probe(db).Version(), "the version changed", password);
+    Check(Probe(again).Reserved() == Probe(db).Reserved(), "the reserved value changed", password);
     Check(static_cast<std::size_t>(again.Count()) == again.EntryCount(),
           "the count differs from the entries held after saving", password);
     Check(HeldEntries(again, password) == held, "the entries changed through a save", password);

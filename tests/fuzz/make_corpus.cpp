@@ -43,8 +43,8 @@ bool Saved(const std::string& path, const char* password,
     db.SetTickSource(FixedTick);
     db.SetPassword(password, false);
     for (const auto& texts : entries) {
-        if (!db.AddEntry(texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
-                         texts[4].c_str(), texts[5].c_str())) {
+        if (db.AddEntry({texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
+                         texts[4].c_str(), texts[5].c_str()}) != EntryChange::Stored) {
             return false;
         }
     }

@@ -2,7 +2,6 @@
 
 #include "database/info_database.h"
 #include "database/info_entry.h"
-#include "database/ui_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +33,9 @@ void MakeDatabase(const std::string& path, const std::string& master,
     database.m_strPath = path;
     database.SetPassword(master.c_str(), false);
     for (const Entry& e : entries) {
-        ASSERT_TRUE(database.AddEntry(e.description.c_str(), e.user.c_str(), e.password.c_str(),
-                                      e.hint.c_str(), e.comments.c_str(), e.url.c_str()))
+        ASSERT_TRUE(database.AddEntry({e.description.c_str(), e.user.c_str(), e.password.c_str(),
+                                       e.hint.c_str(), e.comments.c_str(), e.url.c_str()}) ==
+                    EntryChange::Stored)
             << e.description;
     }
     ASSERT_TRUE(database.SaveInFormat(format)) << path;
@@ -48,13 +48,11 @@ std::vector<Entry> ReadDatabase(const std::string& path, const std::string& mast
     EXPECT_TRUE(database.Load()) << path;
     EXPECT_TRUE(database.MatchesVerification()) << path << " under '" << master << "'";
     std::vector<Entry> entries;
-    struct Collect : CDescriptionList {
-        std::vector<std::string> texts;
-        void ResetContent() override { texts.clear(); }
-        void AddString(const char* text) override { texts.emplace_back(text); }
-    } list;
-    database.FillDescriptionList(list);
-    for (const std::string& description : list.texts) {
+    std::vector<std::string> descriptions;
+    database.ForEachDescription([&descriptions](std::string_view description) {
+        descriptions.emplace_back(description.substr(0, description.find('\0')));
+    });
+    for (const std::string& description : descriptions) {
         const CInfoEntry* e = database.FindEntry(description.c_str());
         entries.push_back({e->Description(), e->UserName(), std::string(e->Password().View()),
                            e->Hint(), e->Comments(), e->Url()});

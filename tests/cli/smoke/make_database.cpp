@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     CInfoDatabase database;
     database.m_strPath = argv[1];
     database.SetPassword("smoke", false);
-    database.AddEntry("Bank", "alice", "s3cret", "pet", "", "http://bank.example");
-    database.AddEntry("Caf\xE9", "", "latte", "", "", "");
+    database.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"});
+    database.AddEntry({"Caf\xE9", "", "latte", "", "", ""});
     return database.Save() ? 0 : 1;
 }

@@ -56,7 +56,7 @@ void SaveAsOtherProgram(const std::string& path, const std::vector<const char*>&
     database.m_strPath = path;
     database.SetPassword("master", false);
     for (const char* description : descriptions) {
-        database.AddEntry(description, "", "pw", "", "", "");
+        database.AddEntry({description, "", "pw", "", "", ""});
     }
     ASSERT_TRUE(database.Save());
 }

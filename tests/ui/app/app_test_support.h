@@ -204,7 +204,7 @@ inline void MakeDatabase(const std::string& path, int count) {
     database.SetPassword("", false);
     for (int i = 1; i <= count; ++i) {
         std::string description = "Entry " + std::to_string(i);
-        database.AddEntry(description.c_str(), "user", "password", "", "", "");
+        database.AddEntry({description.c_str(), "user", "password", "", "", ""});
     }
     ASSERT_TRUE(database.Save()) << path;
 }

@@ -1,6 +1,5 @@
 #include "workflow_support.h"
 
-#include "database/ui_hooks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,11 +46,15 @@ void PrintTexts(const Texts& t, std::ostream* os) {
         << " comments=" << Quoted(t.comments) << "}";
 }
 
-class Collector : public CDescriptionList {
-  public:
-    void ResetContent() override { texts.clear(); }
-    void AddString(const char* text) override { texts.emplace_back(text); }
+// The descriptions as the main window's list shows them.
+struct Collector {
     std::vector<std::string> texts;
+    void Fill(const CInfoDatabase& database) {
+        texts.clear();
+        database.ForEachDescription([this](std::string_view description) {
+            texts.emplace_back(description.substr(0, description.find('\0')));
+        });
+    }
 };
 
 } // namespace
@@ -103,15 +106,15 @@ void MakeFile(const std::string& path, const std::string& password,
     writer.m_strPath = path;
     writer.SetPassword(password.c_str(), false);
     for (const Entry& e : entries)
-        writer.AddEntry(e.description.c_str(), e.texts.user.c_str(), e.texts.password.c_str(),
-                        e.texts.hint.c_str(), e.texts.comments.c_str(), e.texts.url.c_str());
+        writer.AddEntry({e.description.c_str(), e.texts.user.c_str(), e.texts.password.c_str(),
+                         e.texts.hint.c_str(), e.texts.comments.c_str(), e.texts.url.c_str()});
     if (!writer.Save())
         ADD_FAILURE() << "could not write " << path;
 }
 
 std::vector<Entry> EntriesOf(CInfoDatabase& database) {
     Collector collector;
-    database.FillDescriptionList(collector);
+    collector.Fill(database);
     SortByDescription(collector.texts);
     std::vector<Entry> entries;
     for (const std::string& description : collector.texts) {
@@ -120,8 +123,9 @@ std::vector<Entry> EntriesOf(CInfoDatabase& database) {
             ADD_FAILURE() << "no entry for listed description " << Quoted(description);
             continue;
         }
-        entries.push_back(
-            {e->Description(), {e->UserName(), std::string(e->Password().View()), e->Hint(), e->Url(), e->Comments()}});
+        entries.push_back({e->Description(),
+                           {e->UserName(), std::string(e->Password().View()), e->Hint(), e->Url(),
+                            e->Comments()}});
     }
     return entries;
 }

@@ -269,7 +269,7 @@ TEST_F(PassgenDialog, PasswordIsTheCorePasswordForTheSystemSourcesValues) {
     const std::string shown = ui_test::Text(dlg, IDC_PASSGEN_RESULT);
     ScriptedSource replay(dialog.systemDraws);
     SecretText expected;
-    ASSERT_EQ(GeneratePassword({20, 2, 1, 0, 1, 1, 1}, replay, expected), 0);
+    ASSERT_EQ(GeneratePassword({20, 2, 1, 0, 1, 1, 1}, replay, expected), PassgenResult::Generated);
     EXPECT_EQ(shown, expected.View());
     EXPECT_EQ(dialog.m_strPassword, shown);
     // The other fields are rewritten from what was read; the length as decimal.

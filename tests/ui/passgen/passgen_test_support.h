@@ -3,7 +3,7 @@
 // run-time generator), and small helpers that set the rules as a user would.
 #pragma once
 
-#include "database/crt_random.h"
+#include "crt_random.h"
 #include "passgen/passgen.h"
 #include "passgen/random_source.h"
 #include "resource.h"
@@ -122,7 +122,7 @@ inline std::string CorePassword(int length, const Rules& rules, int startsWith,
     PassgenSettings settings{length,        startsWith,    rules.upper,  rules.lower,
                              rules.letters, rules.numbers, rules.symbols};
     std::string password;
-    EXPECT_EQ(GeneratePassword(settings, seed, password), 0);
+    EXPECT_EQ(GeneratePassword(settings, seed, password), PassgenResult::Generated);
     return password;
 }
 

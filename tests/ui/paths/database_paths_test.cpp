@@ -83,8 +83,8 @@ Bytes GoodDatabase(const std::string& path) {
     CInfoDatabase db;
     db.m_strPath = path;
     db.SetPassword(kPassword, false);
-    db.AddEntry("Bank", "alice", "secret", "", "", "");
-    db.AddEntry("Mail", "bob", "hunter2", "", "", "");
+    db.AddEntry({"Bank", "alice", "secret", "", "", ""});
+    db.AddEntry({"Mail", "bob", "hunter2", "", "", ""});
     EXPECT_TRUE(db.Save());
     return ReadBytes(path);
 }

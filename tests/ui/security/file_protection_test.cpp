@@ -14,7 +14,7 @@
 //    wrong one shows 112 and lets nobody in; nothing is written either way.
 #include "security_test_support.h"
 
-#include "database/file_layer.h"
+#include "file_layer.h"
 #include "database/strong_file.h"
 #include "support/keyboard_mouse.h"
 #include "ui/file_protection_dlg.h"

@@ -103,7 +103,7 @@ TEST_F(SecurityChange, CompletedChangeRewritesTheFileAtOnce) {
     EXPECT_FALSE(m_dialog.HasEnded());
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "Fresh1");
     EXPECT_EQ(m_dialog.m_strPassword, "Fresh1");
-    EXPECT_EQ(m_folder.Database().MasterPassword().Str(), "Fresh1");
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "Fresh1");
 
     // Login with the field as the change left it.
     ui_test::Click(m_hwnd, IDOK);
@@ -154,7 +154,7 @@ TEST(SecurityChangeMismatch, ShowsMessageAndKeepsFields) {
         EXPECT_EQ(seen.confirmText, row.confirm);
         EXPECT_EQ(ReadBytes(folder.Path()), before);
         EXPECT_EQ(ui_test::Text(dialog.m_hWnd, IDC_SECURITY_PASSWORD), "Secret ");
-        EXPECT_EQ(folder.Database().MasterPassword().Str(), "Secret");
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "Secret");
     }
 }
 
@@ -191,7 +191,7 @@ TEST(SecurityChangeTrailing, StoredAndShownWithoutBlanks) {
         EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), "Fresh");
         EXPECT_TRUE(folder.ReadFile("Fresh").matches);
         EXPECT_FALSE(folder.ReadFile("Fresh ").matches);
-        EXPECT_EQ(folder.Database().MasterPassword().Str(), "Fresh");
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "Fresh");
 
         ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "Fresh    ");
         ui_test::Click(hwnd, IDOK);
@@ -211,7 +211,7 @@ TEST_F(SecurityChange, BothEmptyMakesAnEmptyPassword) {
 
     EXPECT_TRUE(m_boxes.Ids().empty());
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "");
-    EXPECT_EQ(m_folder.Database().MasterPassword().length, 0);
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().length, 0);
     Reading underEmpty = m_folder.ReadFile("");
     EXPECT_TRUE(underEmpty.matches);
     EXPECT_EQ(underEmpty.entries, SampleEntries());
@@ -236,7 +236,7 @@ TEST_F(SecurityChange, CancelWritesNothing) {
     EXPECT_FALSE(m_dialog.HasEnded());
     EXPECT_TRUE(IsWindowEnabled(m_hwnd));
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "Secret  ");
-    EXPECT_EQ(m_folder.Database().MasterPassword().Str(), "Secret");
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "Secret");
 
     ui_test::Click(m_hwnd, IDOK);
     EXPECT_TRUE(m_dialog.HasEnded());
@@ -295,7 +295,7 @@ TEST_F(SecurityChange, FailedWriteKeepsTheOldPassword) {
     EXPECT_EQ(ReadBytes(m_folder.Path()), before);
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "Secret ");
     EXPECT_EQ(m_dialog.m_strPassword, "Secret");
-    EXPECT_EQ(m_folder.Database().MasterPassword().Str(), "Secret");
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "Secret");
 
     m_boxes.Clear();
     ui_test::Click(m_hwnd, IDOK);

@@ -61,7 +61,7 @@ TEST_F(SecurityLogin, FirstStartAcceptsAnyPassword) {
         EXPECT_EQ(dialog.Result(), IDOK);
         EXPECT_TRUE(boxes.Ids().empty());
         EXPECT_FALSE(FileExists(folder.Path()));
-        EXPECT_EQ(folder.Database().MasterPassword().Str(), TrimRight(typed));
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), TrimRight(typed));
         EXPECT_EQ(dialog.m_strPassword, TrimRight(typed));
         EXPECT_EQ(folder.Database().Count(), 0);
     }
@@ -124,7 +124,7 @@ TEST(SecurityLoginTable, AcceptsExactlyTheStoredPassword) {
         ui_test::Click(hwnd, IDOK);
 
         // Every attempt sets the typed password on the database.
-        EXPECT_EQ(folder.Database().MasterPassword().Str(), TrimRight(row.typed));
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), TrimRight(row.typed));
         EXPECT_EQ(ReadBytes(folder.Path()), before);
         if (row.accepted) {
             EXPECT_TRUE(dialog.HasEnded());
@@ -162,7 +162,7 @@ TEST(SecurityLoginDamaged, ReportsAndAcceptsAnyPassword) {
         EXPECT_EQ(boxes.Calls()[0].type, kWarning);
         EXPECT_TRUE(dialog.HasEnded());
         EXPECT_EQ(dialog.Result(), IDOK);
-        EXPECT_EQ(folder.Database().MasterPassword().Str(), TrimRight(typed));
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), TrimRight(typed));
         EXPECT_EQ(ReadBytes(folder.Path()), before);
     }
 }
@@ -253,7 +253,7 @@ TEST_F(SecurityLogin, OverlongFieldIsRefusedByTheExchange) {
     EXPECT_EQ(m_boxes.Calls()[0].stringId, 0u);
     EXPECT_EQ(m_boxes.Calls()[0].text, "Please enter no more than 20 characters.");
     EXPECT_FALSE(m_dialog.HasEnded());
-    EXPECT_EQ(m_folder.Database().MasterPassword().Str(), "");
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "");
     EXPECT_EQ(m_folder.Database().Count(), 0);
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), overlong);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "framework/dialog.h"
 #include "framework/test_seams.h"
 #include "resource.h"
@@ -73,8 +74,8 @@ class DatabaseFolder {
         writer.m_strPath = m_path;
         writer.SetPassword(password.c_str(), false);
         for (const Entry& e : entries)
-            writer.AddEntry(e.description.c_str(), e.userName.c_str(), e.password.c_str(),
-                            e.hint.c_str(), e.comments.c_str(), e.url.c_str());
+            writer.AddEntry({e.description.c_str(), e.userName.c_str(), e.password.c_str(),
+                             e.hint.c_str(), e.comments.c_str(), e.url.c_str()});
         writer.Save();
     }
 
@@ -100,8 +101,9 @@ class DatabaseFolder {
         for (const Entry& e : expected) {
             Entry found;
             if (const CInfoEntry* entry = reader.FindEntry(e.description.c_str()))
-                found = {entry->Description(), entry->UserName(), std::string(entry->Password().View()),
-                         entry->Hint(),        entry->Comments(), entry->Url()};
+                found = {
+                    entry->Description(), entry->UserName(), std::string(entry->Password().View()),
+                    entry->Hint(),        entry->Comments(), entry->Url()};
             reading.entries.push_back(found);
         }
         return reading;
