@@ -59,16 +59,16 @@ const std::string& EntryInput::Text(EntryField field) const {
 }
 
 void CopyEntryTexts(const CInfoEntry& entry, EntryInput& texts) {
-    const auto copy = [](const CountedString& from, SecretString& to) {
+    const auto copy = [&entry](CInfoEntry::TextIndex from, SecretString& to) {
         WipeText(to.Text());
-        to.Text().assign(from.View());
+        to.Text().assign(entry.Text(from));
     };
-    copy(entry.m_description, texts.description);
-    copy(entry.m_userName, texts.userName);
-    copy(entry.m_password, texts.password);
-    copy(entry.m_hint, texts.hint);
-    copy(entry.m_url, texts.url);
-    copy(entry.m_comments, texts.comments);
+    copy(CInfoEntry::kDescription, texts.description);
+    copy(CInfoEntry::kUserName, texts.userName);
+    copy(CInfoEntry::kPassword, texts.password);
+    copy(CInfoEntry::kHint, texts.hint);
+    copy(CInfoEntry::kUrl, texts.url);
+    copy(CInfoEntry::kComments, texts.comments);
 }
 
 std::string WithCrLfLineEnds(std::string_view text) {

@@ -17,21 +17,6 @@ std::size_t BoundedLength(const char* text, std::size_t limit) {
 
 } // namespace
 
-void StoreEntryText(CountedString& target, const char* text) {
-    const std::size_t length = BoundedLength(text, kMaxEntryTextLength);
-    std::memmove(target.text, text, length);
-    target.text[length] = 0;
-    target.length = static_cast<unsigned char>(length);
-}
-
-void StoreEntryText(CountedString& target, std::string_view text) {
-    const std::size_t length =
-        std::min(text.find('\0'), std::min(text.size(), kMaxEntryTextLength));
-    std::memmove(target.text, text.data(), length);
-    target.text[length] = 0;
-    target.length = static_cast<unsigned char>(length);
-}
-
 void StoreBytes(CountedString& target, const char* text) {
     const std::size_t length = BoundedLength(text, sizeof target.text);
     std::memmove(target.text, text, length);

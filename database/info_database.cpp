@@ -4,6 +4,7 @@
 #include "secret_text.h"
 #include "secure_zero.h"
 #include "database/byte_archive.h"
+#include "database/entry_index.h"
 #include "file_layer.h"
 #include "database/safe_file_write.h"
 #include "database/strong_file.h"
@@ -12,12 +13,16 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr unsigned char kFileKeyLength = 50;
+// Version, count and reserved value, then the file key and the verification
+// block, each with its length byte.
+constexpr std::size_t kHeaderLength = 2 + 4 + 4 + 1 + kFileKeyLength + 1 + kVerificationLength;
 
 // A text handed in by a caller ends at its first zero byte.
 std::string_view UpToZero(std::string_view text) {
@@ -33,13 +38,6 @@ std::string LookupKey(std::string_view text) {
 // the entry will hold it (at most 254 bytes), lower-cased.
 std::string StoredKey(std::string_view text) {
     return LowerAnsi(UpToZero(text).substr(0, kMaxEntryTextLength));
-}
-
-// The map key of an entry's description: the text up to its first zero byte
-// (all that the main window can show, type or look up), lower-cased.
-std::string KeyOf(const CountedString& description) {
-    std::string_view text = description.View();
-    return LowerAnsi(text.substr(0, text.find('\0')));
 }
 
 bool ReadCounted(CByteArchive& ar, CountedString& target) {
@@ -58,7 +56,7 @@ CXorKey KeyOver(const CountedString& bytes) {
 
 } // namespace
 
-CInfoDatabase::CInfoDatabase() {
+CInfoDatabase::CInfoDatabase() : m_entries(std::make_unique<EntryIndex>()) {
     std::memcpy(m_verification.text, kVerificationText, kVerificationLength);
     m_verification.length = kVerificationLength;
 }
@@ -114,7 +112,9 @@ bool CInfoDatabase::ChangePassword(const char* password) {
 }
 
 bool CInfoDatabase::Load() {
-    std::vector<unsigned char> bytes;
+    // Read into the memory of the bytes read before, if any: a load in a
+    // running program then touches no new memory.
+    std::vector<unsigned char> bytes = m_entries->TakeSpareBuffer();
     bool complete = false;
     try {
         switch (Files().ReadAll(m_strPath, bytes)) {
@@ -131,23 +131,23 @@ bool CInfoDatabase::Load() {
             m_bKeepFileBeforeSave = true;
             return false;
         }
-        complete = IsStrongFile(bytes) ? LoadStrong(bytes) : LoadClassic(bytes);
+        complete = IsStrongFile(bytes) ? LoadStrong(bytes) : LoadClassic(std::move(bytes));
     } catch (const std::bad_alloc&) {
         m_bKeepFileBeforeSave = true;
         complete = false;
     }
-    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    m_nCount = static_cast<std::int32_t>(m_entries->Size());
     return complete;
 }
 
-bool CInfoDatabase::LoadClassic(std::span<const unsigned char> bytes) {
+bool CInfoDatabase::LoadClassic(std::vector<unsigned char>&& bytes) {
     m_format = FileFormat::Classic;
     m_strongKey.Wipe();
-    CByteArchive ar = CByteArchive::Loading(bytes);
-    const bool complete = Serialize(ar);
+    std::size_t rest = 0;
+    const bool complete = LoadContent(std::move(bytes), rest);
     // Bytes after the last announced entry are never written by this
     // program; the file is kept before it is replaced, so they are not lost.
-    m_bKeepFileBeforeSave = !complete || ar.Remaining() != 0;
+    m_bKeepFileBeforeSave = !complete || rest != 0;
     return complete;
 }
 
@@ -177,9 +177,30 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
     }
     // The content is a classic file that this program wrote and sealed; one
     // that does not read in full was written wrongly and counts as damaged.
-    CByteArchive ar = CByteArchive::Loading(plain);
-    const bool complete = Serialize(ar) && ar.Remaining() == 0;
+    std::size_t rest = 0;
+    const bool complete = LoadContent(std::move(plain), rest) && rest == 0;
     m_bKeepFileBeforeSave = !complete;
+    return complete;
+}
+
+bool CInfoDatabase::LoadContent(std::vector<unsigned char>&& bytes, std::size_t& rest) {
+    CByteArchive ar = CByteArchive::Loading(bytes);
+    std::int32_t count = 0;
+    if (!LoadHeader(ar, count)) {
+        rest = ar.Remaining();
+        return false;
+    }
+    // The entries' texts are deciphered where they were read to, and stay
+    // there.
+    const std::size_t start = bytes.size() - ar.Remaining();
+    const std::size_t entryBytes = ar.Remaining();
+    std::size_t used = 0;
+    // A negative count announces no entries.
+    const std::uint32_t announced = count < 0 ? 0 : static_cast<std::uint32_t>(count);
+    const bool complete =
+        m_entries->Load(std::move(bytes), start, announced, FileKeyCipher(), used);
+    m_nCount = static_cast<std::int32_t>(m_entries->Size());
+    rest = entryBytes - used;
     return complete;
 }
 
@@ -222,30 +243,12 @@ bool CInfoDatabase::LoadHeader(CByteArchive& ar, std::int32_t& count) {
     return true;
 }
 
-bool CInfoDatabase::LoadEntries(CByteArchive& ar, std::int32_t count) {
-    RemoveAllEntries();
-    // Every entry takes at least six bytes, so a count larger than the file
-    // can hold ends at the end of the input.
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto entry = std::make_unique<CInfoEntry>();
-        entry->m_key = FileKeyCipher();
-        if (!entry->Serialize(ar)) {
-            m_nCount = static_cast<std::int32_t>(m_entries.size());
-            return false;
-        }
-        // A later entry under the same key takes the earlier one's place.
-        m_entries[KeyOf(entry->m_description)] = std::move(entry);
-    }
-    m_nCount = static_cast<std::int32_t>(m_entries.size());
-    return true;
+std::size_t CInfoDatabase::FileSize() const {
+    return kHeaderLength + m_entries->RecordBytes();
 }
 
-bool CInfoDatabase::Serialize(CByteArchive& ar) {
-    if (!ar.IsStoring()) {
-        std::int32_t count = 0;
-        return LoadHeader(ar, count) && LoadEntries(ar, count);
-    }
-
+void CInfoDatabase::WriteContent(unsigned char* out, std::size_t length) {
+    unsigned char* const end = out + length;
     m_fileKey.length = kFileKeyLength;
     if (m_pTickSource != nullptr) {
         FillRandomBytesFrom(m_pTickSource(), m_fileKey.text, kFileKeyLength);
@@ -253,70 +256,69 @@ bool CInfoDatabase::Serialize(CByteArchive& ar) {
         FillRandomBytes(m_fileKey.text, kFileKeyLength);
     }
 
-    CountedString key = m_fileKey;
+    const auto putUInt = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            *out++ = static_cast<unsigned char>(value >> (8 * i));
+        }
+    };
+    putUInt(m_nVersion, 2);
+    putUInt(static_cast<std::uint32_t>(m_nCount), 4);
+    putUInt(m_nReserved, 4);
+    // Under an empty master password the key goes to the file as it is.
+    *out++ = kFileKeyLength;
+    std::memcpy(out, m_fileKey.text, kFileKeyLength);
     if (m_masterPassword.length > 0) {
-        KeyOver(m_masterPassword).Apply(key.text, key.length);
+        KeyOver(m_masterPassword).Apply(out, kFileKeyLength);
     }
-    // Under an empty master password the key goes to the file as it is;
-    // either way this copy is cleared once written.
-    struct Clear {
-        CountedString& key;
-        ~Clear() { key.Wipe(); }
-    } clearKey{key};
-    unsigned char block[kVerificationLength];
-    std::memcpy(block, kVerificationText, kVerificationLength);
-    FileKeyCipher().Apply(block, kVerificationLength);
-
-    ar.WriteUInt16(m_nVersion);
-    ar.WriteUInt32(static_cast<std::uint32_t>(m_nCount));
-    ar.WriteUInt32(m_nReserved);
-    ar.WriteByte(key.length);
-    ar.Write(key.text, key.length);
-    ar.WriteByte(kVerificationLength);
-    ar.Write(block, kVerificationLength);
-    for (auto& [description, entry] : m_entries) {
-        entry->m_key = FileKeyCipher();
-        entry->Serialize(ar);
+    out += kFileKeyLength;
+    *out++ = kVerificationLength;
+    const CXorStream stream(FileKeyCipher());
+    stream.ApplyTo(reinterpret_cast<const unsigned char*>(kVerificationText), out,
+                   kVerificationLength);
+    out += kVerificationLength;
+    std::optional<CXorStream> fromStore;
+    if (const CXorStream* store = m_entries->StoreCipher()) {
+        fromStore.emplace(*store, stream);
     }
-    return true;
-}
-
-std::size_t CInfoDatabase::FileSize() const {
-    std::size_t size = 12 + kFileKeyLength + kVerificationLength;
-    for (const auto& [description, entry] : m_entries) {
-        size += 6 + entry->m_description.length + entry->m_userName.length +
-                entry->m_password.length + entry->m_hint.length + entry->m_comments.length +
-                entry->m_url.length;
+    const CXorStream* const fromStorePointer = fromStore ? &*fromStore : nullptr;
+    for (const CInfoEntry* entry : m_entries->InOrder()) {
+        entry->WriteFileRecord(out, static_cast<std::size_t>(end - out), stream, fromStorePointer);
+        out += entry->RecordLength();
     }
-    return size;
 }
 
 bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
     if (m_format == FileFormat::Classic) {
-        file.reserve(FileSize());
-        CByteArchive ar = CByteArchive::Storing(file);
-        Serialize(ar);
+        file.resize(FileSize());
+        WriteContent(file.data(), file.size());
         return true;
     }
     if (!m_strongKey.derived && !DeriveNewStrongKey(m_masterPassword.View(), m_strongKey)) {
         return false;
     }
-    // The classic bytes are cleared once sealed; reserved in full, they are
-    // never moved to a new block that would be left behind uncleared.
+    // The classic bytes are cleared once sealed; made in full at once, they
+    // are never moved to a new block that would be left behind uncleared.
     std::vector<unsigned char> plain;
     struct Clear {
         std::vector<unsigned char>& bytes;
         ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
     } clearPlain{plain};
-    plain.reserve(FileSize());
-    CByteArchive ar = CByteArchive::Storing(plain);
-    Serialize(ar);
+    plain.resize(FileSize());
+    WriteContent(plain.data(), plain.size());
     return SealStrongFile(m_strongKey, plain, file);
 }
 
 bool CInfoDatabase::Save() {
     try {
-        std::vector<unsigned char> bytes;
+        // The file's bytes are made in the memory that the last load read
+        // into, when there is some: a save then touches no new memory. It
+        // goes back (cleared) for the next load or save.
+        std::vector<unsigned char> bytes = m_entries->TakeSpareBuffer();
+        struct GiveBack {
+            EntryIndex& entries;
+            std::vector<unsigned char>& bytes;
+            ~GiveBack() { entries.KeepSpareBuffer(std::move(bytes)); }
+        } giveBack{*m_entries, bytes};
         if (!FileContent(bytes)) {
             return false;
         }
@@ -353,50 +355,51 @@ bool CInfoDatabase::MatchesVerification() const {
 }
 
 CInfoEntry* CInfoDatabase::FindEntry(std::string_view description) {
-    auto found = m_entries.find(LookupKey(description));
-    return found == m_entries.end() ? nullptr : found->second.get();
+    return m_entries->Find(LookupKey(description));
 }
 
 EntryChange CInfoDatabase::AddEntry(const EntryTexts& texts) {
-    std::string key = StoredKey(texts.description);
-    if (m_entries.contains(key)) {
+    if (m_entries->Find(StoredKey(texts.description)) != nullptr) {
         return EntryChange::DuplicateDescription;
     }
-    auto entry = std::make_unique<CInfoEntry>();
-    entry->SetTexts(texts);
-    m_entries.emplace(std::move(key), std::move(entry));
-    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    m_entries->Add(texts);
+    m_nCount = static_cast<std::int32_t>(m_entries->Size());
     return EntryChange::Stored;
 }
 
 EntryChange CInfoDatabase::UpdateEntry(std::string_view oldDescription, const EntryTexts& texts) {
-    std::string newKey = StoredKey(texts.description);
-    if (m_entries.contains(newKey) && UpToZero(oldDescription) != UpToZero(texts.description)) {
+    if (m_entries->Find(StoredKey(texts.description)) != nullptr &&
+        UpToZero(oldDescription) != UpToZero(texts.description)) {
         return EntryChange::DuplicateDescription;
     }
-    auto found = m_entries.find(LookupKey(oldDescription));
-    if (found == m_entries.end()) {
+    CInfoEntry* found = m_entries->Find(LookupKey(oldDescription));
+    if (found == nullptr) {
         return EntryChange::NoSuchEntry;
     }
-    found->second->SetTexts(texts);
     // The same entry moves to its new key, so pointers to it stay valid.
-    auto node = m_entries.extract(found);
-    node.key() = std::move(newKey);
-    m_entries.insert(std::move(node));
+    m_entries->Change(found, texts);
     return EntryChange::Stored;
 }
 
 bool CInfoDatabase::DeleteEntry(std::string_view description) {
-    auto found = m_entries.find(LookupKey(description));
-    if (found == m_entries.end()) {
+    CInfoEntry* found = m_entries->Find(LookupKey(description));
+    if (found == nullptr) {
         return false;
     }
-    m_entries.erase(found);
-    m_nCount = static_cast<std::int32_t>(m_entries.size());
+    m_entries->Erase(found);
+    m_nCount = static_cast<std::int32_t>(m_entries->Size());
     return true;
 }
 
+std::size_t CInfoDatabase::EntryCount() const {
+    return m_entries->Size();
+}
+
+const std::vector<CInfoEntry*>& CInfoDatabase::EntriesInOrder() const {
+    return m_entries->InOrder();
+}
+
 void CInfoDatabase::RemoveAllEntries() {
-    m_entries.clear();
+    m_entries->Clear();
     m_nCount = 0;
 }

@@ -5,10 +5,10 @@
 #include "database/counted_string.h"
 #include "database/info_entry.h"
 #include "database/strong_file.h"
+#include "database/xor_key.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +16,7 @@
 #include <vector>
 
 class CByteArchive;
+class EntryIndex;
 class FileLayer;
 class InfoDatabaseProbe;
 
@@ -132,8 +133,8 @@ class CInfoDatabase {
     // Calls `visit` with every entry's description as stored (a
     // std::string_view valid during the call), in the order of the file.
     template <class Visit> void ForEachDescription(Visit&& visit) const {
-        for (const auto& [key, entry] : m_entries) {
-            visit(entry->m_description.View());
+        for (const auto& entry : EntriesInOrder()) {
+            visit(entry->Text(CInfoEntry::kDescription));
         }
     }
 
@@ -149,28 +150,30 @@ class CInfoDatabase {
 
     // The number of entries held.
     std::int32_t Count() const { return m_nCount; }
-    std::size_t EntryCount() const { return m_entries.size(); }
+    std::size_t EntryCount() const;
 
   private:
     // The tests' and the fuzzer's view of the header fields and keys.
     friend class InfoDatabaseProbe;
 
-    using EntryMap = std::map<std::string, std::unique_ptr<CInfoEntry>>;
-
-    // Store direction: a new file key, then the whole file content; true.
-    // Load direction: the header, then the entries; false when the input
-    // ends before everything it announces.
-    bool Serialize(CByteArchive& ar);
+    const std::vector<CInfoEntry*>& EntriesInOrder() const;
     // Load of a file's bytes in either format (see Load).
-    bool LoadClassic(std::span<const unsigned char> bytes);
+    bool LoadClassic(std::vector<unsigned char>&& bytes);
     bool LoadStrong(std::span<const unsigned char> bytes);
+    // Reads a classic file's content: the header, then the entries, which
+    // keep `bytes` as their store. False when the input ends before
+    // everything it announces; `rest` is the number of bytes after the last
+    // entry.
+    bool LoadContent(std::vector<unsigned char>&& bytes, std::size_t& rest);
+    bool LoadHeader(CByteArchive& ar, std::int32_t& count);
     // The bytes a save writes in the current format into `file`; false when
     // a strong key or the sealing failed.
     bool FileContent(std::vector<unsigned char>& file);
-    bool LoadHeader(CByteArchive& ar, std::int32_t& count);
-    bool LoadEntries(CByteArchive& ar, std::int32_t count);
-    // The length of the file Serialize writes for the entries held.
+    // The length of the classic content for the entries held.
     std::size_t FileSize() const;
+    // Draws a new file key and writes the classic content (FileSize() bytes)
+    // to the `length` bytes at `out`.
+    void WriteContent(unsigned char* out, std::size_t length);
     FileLayer& Files();
     CXorKey FileKeyCipher() const;
 
@@ -180,7 +183,7 @@ class CInfoDatabase {
     CountedString m_fileKey;
     CountedString m_masterPassword;
     CountedString m_verification;
-    EntryMap m_entries;
+    std::unique_ptr<EntryIndex> m_entries;
     FileFormat m_format = FileFormat::Classic;
     // The key of the strong file, derived at Load or at the first strong save
     // under the current master password.

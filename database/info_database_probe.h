@@ -17,6 +17,11 @@ class InfoDatabaseProbe {
     // The strong file's key (derived is false when none is held).
     const StrongKey& StrongFileKey() const { return m_database.m_strongKey; }
 
+    // The memory that holds an entry's texts, all of it.
+    static std::span<const unsigned char> Storage(const CInfoEntry& entry) {
+        return {entry.m_pRecord, entry.m_nRecordLength};
+    }
+
   private:
     const CInfoDatabase& m_database;
 };

@@ -1,60 +1,117 @@
 #include "database/info_entry.h"
 
-#include "database/byte_archive.h"
+#include "database/xor_key.h"
+#include "ansi_lower.h"
 #include "secure_zero.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-void StoreText(CByteArchive& ar, const CountedString& text, const CXorKey& key) {
-    unsigned char copy[sizeof text.text];
-    std::copy_n(text.text, text.length, copy);
-    if (key.m_nKeyLength > 0) {
-        key.Apply(copy, text.length);
-    }
-    ar.WriteByte(text.length);
-    ar.Write(copy, text.length);
-    SecureZero(copy, text.length); // plain when the key is empty
-}
-
-bool LoadText(CByteArchive& ar, CountedString& text, const CXorKey& key) {
-    if (!ar.ReadByte(text.length) || !ar.Read(text.text, text.length)) {
-        return false;
-    }
-    if (key.m_nKeyLength > 0) {
-        key.Apply(text.text, text.length);
-    }
-    return true;
+std::size_t StoredLength(std::string_view text) {
+    return std::min({text.find('\0'), text.size(), kMaxEntryTextLength});
 }
 
 } // namespace
 
+void MakeEntryKey(std::string_view description, EntryKey& key) {
+    key.length = std::min({description.find('\0'), description.size(), sizeof key.bytes});
+    std::memcpy(key.bytes, description.data(), key.length);
+    LowerAnsiInPlace(key.bytes, key.length);
+}
+
 CInfoEntry::~CInfoEntry() {
-    m_password.Wipe();
+    Clear();
+}
+
+void CInfoEntry::Clear() {
+    if (m_pRecord != nullptr) {
+        SecureZero(m_pRecord, m_nRecordLength);
+    }
+    m_pOwnBlock.reset();
+    m_pRecord = nullptr;
+    m_pCipher = nullptr;
+    m_bDecipheredInPlace = false;
+    m_nRecordLength = 0;
+}
+
+void CInfoEntry::Release() {
+    if (m_pOwnBlock || m_bDecipheredInPlace) {
+        Clear();
+        return;
+    }
+    m_pRecord = nullptr;
+    m_pCipher = nullptr;
+    m_nRecordLength = 0;
+}
+
+void CInfoEntry::DecipherRest() const {
+    const std::size_t room = m_nRecordLength;
+    for (std::size_t at = 1 + m_pRecord[0]; at < room; at += 1 + m_pRecord[at]) {
+        m_pCipher->ApplyWithin(m_pRecord + at + 1, m_pRecord[at], room - at - 1);
+    }
+    m_pCipher = nullptr;
+    m_bDecipheredInPlace = true;
+}
+
+std::string_view CInfoEntry::Text(TextIndex index) const {
+    if (m_pRecord == nullptr) {
+        return {};
+    }
+    if (index != kDescription && m_pCipher != nullptr) {
+        DecipherRest();
+    }
+    const unsigned char* at = m_pRecord;
+    for (int i = 0; i < index; ++i) {
+        at += 1 + *at;
+    }
+    return {reinterpret_cast<const char*>(at + 1), static_cast<std::size_t>(*at)};
+}
+
+void CInfoEntry::MakeKey(EntryKey& key) const {
+    MakeEntryKey(Text(kDescription), key);
 }
 
 void CInfoEntry::SetTexts(const EntryTexts& texts) {
-    StoreEntryText(m_description, texts.description);
-    StoreEntryText(m_userName, texts.userName);
-    // Every byte of the old password goes, not only those the new one covers.
-    const SecretText newPassword(texts.password);
-    m_password.Wipe();
-    StoreEntryText(m_password, newPassword.View());
-    StoreEntryText(m_hint, texts.hint);
-    StoreEntryText(m_comments, texts.comments);
-    StoreEntryText(m_url, texts.url);
+    const std::string_view all[kTextCount] = {texts.description, texts.userName, texts.password,
+                                              texts.hint,        texts.comments, texts.url};
+    std::size_t lengths[kTextCount];
+    std::size_t recordLength = 0;
+    for (int i = 0; i < kTextCount; ++i) {
+        lengths[i] = StoredLength(all[i]);
+        recordLength += 1 + lengths[i];
+    }
+    // The texts may lie inside this entry's own record: the new block is
+    // filled before the old record is cleared.
+    std::unique_ptr<unsigned char[]> block(new unsigned char[recordLength]);
+    unsigned char* at = block.get();
+    for (int i = 0; i < kTextCount; ++i) {
+        *at = static_cast<unsigned char>(lengths[i]);
+        std::memcpy(at + 1, all[i].data(), lengths[i]);
+        at += 1 + lengths[i];
+    }
+    Clear();
+    m_pOwnBlock = std::move(block);
+    m_pRecord = m_pOwnBlock.get();
+    m_nRecordLength = static_cast<std::uint16_t>(recordLength);
 }
 
-bool CInfoEntry::Serialize(CByteArchive& ar) {
-    CountedString* const texts[] = {&m_description, &m_userName, &m_password,
-                                    &m_hint,        &m_comments, &m_url};
-    for (CountedString* text : texts) {
-        if (ar.IsStoring()) {
-            StoreText(ar, *text, m_key);
-        } else if (!LoadText(ar, *text, m_key)) {
-            return false;
-        }
+void CInfoEntry::SetRecord(unsigned char* record, std::size_t length, const CXorStream* cipher) {
+    Clear();
+    m_pRecord = record;
+    m_nRecordLength = static_cast<std::uint16_t>(length);
+    m_pCipher = cipher;
+}
+
+void CInfoEntry::WriteFileRecord(unsigned char* target, std::size_t room, const CXorStream& stream,
+                                 const CXorStream* fromStore) const {
+    std::memcpy(target, m_pRecord, m_nRecordLength);
+    stream.ApplyWithin(target + 1, target[0], room - 1);
+    // Texts still enciphered as read go from the file's walk to the new one
+    // in one step.
+    const CXorStream& rest = m_pCipher != nullptr ? *fromStore : stream;
+    for (std::size_t at = 1 + target[0]; at < m_nRecordLength; at += 1 + target[at]) {
+        rest.ApplyWithin(target + at + 1, target[at], room - at - 1);
     }
-    return true;
 }

@@ -1,15 +1,23 @@
-// One entry of the information database: six texts and the key with which
-// they are enciphered in the file.
+// One entry of the information database: six texts, held compactly as the
+// file holds them (each text as its length byte and its bytes, in the order
+// of the file). An entry read from a file keeps its texts where the file's
+// bytes were read to, the description deciphered and the other five still
+// enciphered until one of them is first asked for; an entry given new texts
+// holds them in a block of its own.
 #pragma once
 
-#include "database/counted_string.h"
-#include "database/xor_key.h"
 #include "secret_text.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
-class CByteArchive;
+class CXorStream;
+class EntryIndex;
+class InfoDatabaseProbe;
 
 // The six texts of an entry, in the order of the file. Each text ends at its
 // first zero byte, if it has one; the database stores at most 254 bytes of it.
@@ -22,44 +30,80 @@ struct EntryTexts {
     std::string_view url;
 };
 
+// The longest entry text that the database stores.
+inline constexpr std::size_t kMaxEntryTextLength = 254;
+
+// A description lower-cased, as the database compares them: at most 255
+// bytes, held without an allocation.
+struct EntryKey {
+    char bytes[255];
+    std::size_t length = 0;
+    std::string_view View() const { return {bytes, length}; }
+};
+
 class CInfoEntry {
   public:
+    // The texts of the record in the order of the file.
+    enum TextIndex { kDescription, kUserName, kPassword, kHint, kComments, kUrl, kTextCount };
+
     CInfoEntry() = default;
     CInfoEntry(const CInfoEntry&) = delete;
     CInfoEntry& operator=(const CInfoEntry&) = delete;
-    // Clears the password text before the entry's memory goes.
+    // Clears the texts (the password among them) before their memory goes.
     ~CInfoEntry();
 
-    // The six texts in the order of the file. A new entry has every one of
-    // them zero-filled; every text stored by the database is followed by a
-    // zero byte, but a text read from a file may fill all 255 bytes.
-    CountedString m_description;
-    CountedString m_userName;
-    CountedString m_password;
-    CountedString m_hint;
-    CountedString m_comments;
-    CountedString m_url;
-    // The file key, set by the database right before every Serialize; it
-    // points at the database's key bytes and holds no copy.
-    CXorKey m_key;
+    // The texts as stored, exactly their length each (a text read from a
+    // file may hold zero bytes).
+    std::string Description() const { return std::string(Text(kDescription)); }
+    std::string UserName() const { return std::string(Text(kUserName)); }
+    SecretText Password() const { return SecretText(Text(kPassword)); }
+    std::string Hint() const { return std::string(Text(kHint)); }
+    std::string Comments() const { return std::string(Text(kComments)); }
+    std::string Url() const { return std::string(Text(kUrl)); }
+    std::string_view Text(TextIndex index) const;
 
-    // The texts as stored, exactly `length` bytes each.
-    std::string Description() const { return m_description.Str(); }
-    std::string UserName() const { return m_userName.Str(); }
-    SecretText Password() const { return SecretText(m_password.View()); }
-    std::string Hint() const { return m_hint.Str(); }
-    std::string Comments() const { return m_comments.Str(); }
-    std::string Url() const { return m_url.Str(); }
+    // The description up to its first zero byte, lower-cased by the active
+    // code page: what the database finds the entry by.
+    void MakeKey(EntryKey& key) const;
 
-    // Stores the six texts, each followed by a zero byte (texts longer than
-    // 254 bytes keep their first 254).
+    // The length of the entry in the file: six length bytes and the texts.
+    std::size_t RecordLength() const { return m_nRecordLength; }
+    // Writes the entry as the file holds it to `target` (RecordLength()
+    // bytes of the `room` there), each text enciphered with `stream`.
+    // `fromStore` is `stream` combined with the walk the texts read from the
+    // file are still enciphered with (see EntryIndex).
+    void WriteFileRecord(unsigned char* target, std::size_t room, const CXorStream& stream,
+                         const CXorStream* fromStore) const;
+
+  private:
+    friend class EntryIndex;
+    friend class InfoDatabaseProbe;
+
+    // Stores the six texts (each up to its first zero byte, at most 254
+    // bytes) in a block of its own; the previous texts' bytes are cleared.
     void SetTexts(const EntryTexts& texts);
+    // Takes the record at `record`, which its owner keeps alive: the
+    // description deciphered, the other texts enciphered with `cipher`. The
+    // previous texts' bytes are cleared.
+    void SetRecord(unsigned char* record, std::size_t length, const CXorStream* cipher);
+    // Deciphers the texts after the description where they are.
+    void DecipherRest() const;
+    // Clears the texts and frees a block of its own; the entry is empty.
+    void Clear();
+    // Lets go of texts kept in the file's bytes, clearing them when they were
+    // deciphered (their owner drops the rest); clears a block of its own.
+    void Release();
 
-    // Store direction: appends the six texts, each as its length byte and its
-    // bytes enciphered under m_key (a walk of its own for every text), and
-    // returns true. The texts in memory stay plain.
-    // Load direction: reads the six texts and deciphers each under m_key
-    // (not at all when m_key is empty). Returns false when the input ends
-    // before the entry is complete; the entry is then to be discarded.
-    bool Serialize(CByteArchive& ar);
+    mutable unsigned char* m_pRecord = nullptr;
+    // The entry's own block, when its texts are not in the file's bytes.
+    std::unique_ptr<unsigned char[]> m_pOwnBlock;
+    // The walk the texts after the description are enciphered with; null
+    // when they are plain.
+    mutable const CXorStream* m_pCipher = nullptr;
+    std::uint16_t m_nRecordLength = 0;
+    // Texts in the file's bytes that were deciphered there.
+    mutable bool m_bDecipheredInPlace = false;
 };
+
+// Lower-cases the description up to its first zero byte into `key`.
+void MakeEntryKey(std::string_view description, EntryKey& key);

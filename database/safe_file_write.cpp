@@ -9,16 +9,17 @@ namespace {
 // of left-over files cannot keep a save going for ever.
 constexpr int kMaxNameAttempts = 1000;
 
-// Writes go out in pieces of the size the file was always written in.
-constexpr std::size_t kWritePiece = 4096;
+// Writes go out in large pieces: few system calls, and a failure is still
+// noticed before the whole file is written.
+std::size_t g_writePiece = 1 << 20;
 
 std::string NumberedName(const std::string& base, int attempt) {
     return attempt == 1 ? base : base + "-" + std::to_string(attempt);
 }
 
 bool WriteAndClose(WritableFile& file, std::span<const unsigned char> bytes) {
-    for (std::size_t offset = 0; offset < bytes.size(); offset += kWritePiece) {
-        const std::size_t count = std::min(kWritePiece, bytes.size() - offset);
+    for (std::size_t offset = 0; offset < bytes.size(); offset += g_writePiece) {
+        const std::size_t count = std::min(g_writePiece, bytes.size() - offset);
         if (!file.Write(bytes.data() + offset, count)) {
             file.Close();
             return false;
@@ -29,12 +30,6 @@ bool WriteAndClose(WritableFile& file, std::span<const unsigned char> bytes) {
         return false;
     }
     return file.Close();
-}
-
-bool ReadsBackAs(FileLayer& layer, const std::string& path, std::span<const unsigned char> bytes) {
-    std::vector<unsigned char> written;
-    return layer.ReadAll(path, written) == FileLayer::ReadStatus::Ok &&
-           std::equal(written.begin(), written.end(), bytes.begin(), bytes.end());
 }
 
 // Writes `bytes` to the first free numbered name of `base` and tells which
@@ -58,6 +53,14 @@ bool WriteToFreeName(FileLayer& layer, const std::string& base,
 
 } // namespace
 
+ScopedWritePieceSize::ScopedWritePieceSize(std::size_t size) : m_nPrevious(g_writePiece) {
+    g_writePiece = size;
+}
+
+ScopedWritePieceSize::~ScopedWritePieceSize() {
+    g_writePiece = m_nPrevious;
+}
+
 FileLayer::CreateStatus WriteNewFile(FileLayer& layer, const std::string& path,
                                      std::span<const unsigned char> bytes) {
     std::unique_ptr<WritableFile> file;
@@ -67,7 +70,7 @@ FileLayer::CreateStatus WriteNewFile(FileLayer& layer, const std::string& path,
     }
     const bool written = WriteAndClose(*file, bytes);
     file.reset();
-    if (written && ReadsBackAs(layer, path, bytes)) {
+    if (written && layer.ContentEquals(path, bytes)) {
         return FileLayer::CreateStatus::Ok;
     }
     layer.Remove(path);

@@ -5,15 +5,29 @@
 
 #include "file_layer.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 
 // Writes `bytes` as a new file at `path`: creates it (never replacing one that
-// exists), writes it in 4096-byte pieces, flushes and closes it, then reads it
+// exists), writes it in pieces of 1 MiB, flushes and closes it, then reads it
 // back and compares it with `bytes`. On Ok the file holds exactly `bytes`. On
 // Failed nothing is left at `path`; on Exists nothing was touched.
 FileLayer::CreateStatus WriteNewFile(FileLayer& layer, const std::string& path,
                                      std::span<const unsigned char> bytes);
+
+// The size of the pieces WriteNewFile writes, 1 MiB. Tests make it smaller
+// for as long as the object lives, to see files written in several pieces.
+class ScopedWritePieceSize {
+  public:
+    explicit ScopedWritePieceSize(std::size_t size);
+    ~ScopedWritePieceSize();
+    ScopedWritePieceSize(const ScopedWritePieceSize&) = delete;
+    ScopedWritePieceSize& operator=(const ScopedWritePieceSize&) = delete;
+
+  private:
+    std::size_t m_nPrevious;
+};
 
 // Makes `bytes` the content of the file at `path`, which may or may not exist:
 // writes them to a temporary file beside it ("<path>.tmp", or "<path>.tmp-2",

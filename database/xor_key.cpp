@@ -1,9 +1,11 @@
 #include "database/xor_key.h"
 
 #include "crt_random.h"
+#include "secure_zero.h"
 #include "tick_count.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 void CXorKey::Apply(unsigned char* data, unsigned length) const {
@@ -32,6 +34,44 @@ void CXorKey::Apply(unsigned char* data, unsigned length) const {
         position += forwards ? 1 : -1;
     }
     std::copy(result, result + length, data);
+}
+
+CXorStream::CXorStream(const CXorKey& key) {
+    if (key.m_nKeyLength > 0) {
+        const CXorKey walk{key.m_pKey, key.m_nKeyLength};
+        walk.Apply(m_stream, static_cast<unsigned>(kLength));
+    }
+}
+
+CXorStream::CXorStream(const CXorStream& first, const CXorStream& second) {
+    for (std::size_t i = 0; i < sizeof m_stream; ++i) {
+        m_stream[i] = static_cast<unsigned char>(first.m_stream[i] ^ second.m_stream[i]);
+    }
+}
+
+CXorStream::~CXorStream() {
+    SecureZero(m_stream, sizeof m_stream);
+}
+
+void CXorStream::Apply(unsigned char* data, std::size_t length) const {
+    ApplyTo(data, data, length);
+}
+
+void CXorStream::ApplyTo(const unsigned char* source, unsigned char* target,
+                         std::size_t length) const {
+    std::size_t i = 0;
+    // A word at a time; memcpy keeps it free of alignment and aliasing rules.
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::uint64_t keyWord;
+        std::memcpy(&word, source + i, 8);
+        std::memcpy(&keyWord, m_stream + i, 8);
+        word ^= keyWord;
+        std::memcpy(target + i, &word, 8);
+    }
+    for (; i < length; ++i) {
+        target[i] = static_cast<unsigned char>(source[i] ^ m_stream[i]);
+    }
 }
 
 void FillRandomBytes(unsigned char* buffer, int count) {

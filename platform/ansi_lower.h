@@ -3,6 +3,7 @@
 // macro.)
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,3 +20,6 @@ std::string LowerCp1252(std::string_view text);
 // which have no ANSI code page, by code page 1252 (LowerCp1252). The length
 // is kept.
 std::string LowerAnsi(std::string_view text);
+
+// The same lower-casing done in place on the `length` bytes at `text`.
+void LowerAnsiInPlace(char* text, std::size_t length);

@@ -6,8 +6,10 @@
 // as they are at that moment, the way a crash would.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ class FileLayer {
     // Reads the whole file at `path` into `bytes` (replacing their content).
     virtual ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) = 0;
 
+    // True when the file at `path` can be read and holds exactly `bytes`.
+    // This one reads it whole with ReadAll; the system's layer compares piece
+    // by piece, without a second copy of the file in memory.
+    virtual bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes);
+
     // Creates a new, empty file at `path` for writing, never replacing one
     // that exists. On Ok, `file` holds it.
     virtual CreateStatus CreateNew(const std::string& path,
@@ -60,6 +67,13 @@ class FileLayer {
     // Deletes the file at `path`; false when it could not be deleted.
     virtual bool Remove(const std::string& path) = 0;
 };
+
+inline bool FileLayer::ContentEquals(const std::string& path,
+                                     std::span<const unsigned char> bytes) {
+    std::vector<unsigned char> content;
+    return ReadAll(path, content) == ReadStatus::Ok &&
+           std::equal(content.begin(), content.end(), bytes.begin(), bytes.end());
+}
 
 // The platform's own file layer, one for the whole program.
 FileLayer& SystemFileLayer();

@@ -1,13 +1,19 @@
 // The system file layer on POSIX systems.
 #include "file_layer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Reads beyond the measured size, and the read-back's comparison, go in
+// pieces of this size.
+constexpr std::size_t kPiece = 1 << 20;
 
 class PosixWritableFile final : public WritableFile {
   public:
@@ -59,11 +65,13 @@ void SyncFolderOf(const std::string& path) {
 class PosixFileLayer final : public FileLayer {
   public:
     ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
-        bytes.clear();
+        // `bytes` keeps its memory (and its size, which the read overwrites,
+        // so that no byte is filled twice) until the file's length is known.
         // Without O_NONBLOCK, opening a named pipe would wait for a writer
         // for ever; only a regular file is read.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {
+            bytes.clear();
             return errno == ENOENT || errno == ENOTDIR ? ReadStatus::NotFound
                                                        : ReadStatus::CannotOpen;
         }
@@ -71,25 +79,63 @@ class PosixFileLayer final : public FileLayer {
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
             ::close(fd);
+            bytes.clear();
             return ReadStatus::CannotOpen;
         }
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-        unsigned char buffer[65536];
+        // One read for the whole file as it was measured; a file that grew
+        // meanwhile is read on to its end.
+        // One byte more than measured, so that the end of the file is seen
+        // without making the buffer larger.
+        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        std::size_t got = 0;
         for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0) {
+            if (got == bytes.size()) {
+                bytes.resize(got + kPiece);
+            }
+            const ssize_t read = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (read < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
                 ::close(fd);
+                bytes.clear();
                 return ReadStatus::Failed;
             }
-            if (got == 0) {
+            if (read == 0) {
                 break;
             }
-            bytes.insert(bytes.end(), buffer, buffer + got);
+            got += static_cast<std::size_t>(read);
         }
+        bytes.resize(got);
         return ::close(fd) == 0 ? ReadStatus::Ok : ReadStatus::Failed;
+    }
+
+    bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat info {};
+        bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    static_cast<std::size_t>(info.st_size) == bytes.size() &&
+                    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+        std::vector<unsigned char> piece(same ? std::min(bytes.size(), kPiece) + 1 : 0);
+        std::size_t at = 0;
+        while (same) {
+            const ssize_t read = ::read(fd, piece.data(), piece.size());
+            if (read < 0) {
+                same = errno == EINTR;
+                continue;
+            }
+            if (read == 0) {
+                break;
+            }
+            const auto count = static_cast<std::size_t>(read);
+            same = count <= bytes.size() - at &&
+                   std::memcmp(piece.data(), bytes.data() + at, count) == 0;
+            at += count;
+        }
+        return ::close(fd) == 0 && same && at == bytes.size();
     }
 
     CreateStatus CreateNew(const std::string& path, std::unique_ptr<WritableFile>& file) override {

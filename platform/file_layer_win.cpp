@@ -3,7 +3,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
+
+// Reads beyond the measured size, and the read-back's comparison, go in
+// pieces of this size.
+constexpr std::size_t kPiece = 1 << 20;
+
+// A count that one ReadFile call takes.
+DWORD Piece(std::size_t count) {
+    return count > 0x10000000u ? 0x10000000u : static_cast<DWORD>(count);
+}
 
 class WinWritableFile final : public WritableFile {
   public:
@@ -46,33 +58,76 @@ bool IsMissing(DWORD error) {
 class WinFileLayer final : public FileLayer {
   public:
     ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
-        bytes.clear();
+        // `bytes` keeps its memory (and its size, which the read overwrites,
+        // so that no byte is filled twice) until the file's length is known.
         const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
+            bytes.clear();
             return IsMissing(::GetLastError()) ? ReadStatus::NotFound : ReadStatus::CannotOpen;
         }
         if (::GetFileType(handle) != FILE_TYPE_DISK) {
             ::CloseHandle(handle);
+            bytes.clear();
             return ReadStatus::CannotOpen;
         }
+        // One read for the whole file as it was measured; a file that grew
+        // meanwhile is read on to its end.
         LARGE_INTEGER size{};
-        if (::GetFileSizeEx(handle, &size) && size.QuadPart > 0) {
-            bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        if (!::GetFileSizeEx(handle, &size) || size.QuadPart < 0) {
+            ::CloseHandle(handle);
+            bytes.clear();
+            return ReadStatus::Failed;
         }
-        unsigned char buffer[65536];
+        // One byte more than measured, so that the end of the file is seen
+        // without making the buffer larger.
+        bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+        std::size_t got = 0;
         for (;;) {
-            DWORD got = 0;
-            if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+            if (got == bytes.size()) {
+                bytes.resize(got + kPiece);
+            }
+            DWORD read = 0;
+            if (!::ReadFile(handle, bytes.data() + got, Piece(bytes.size() - got), &read,
+                            nullptr)) {
                 ::CloseHandle(handle);
+                bytes.clear();
                 return ReadStatus::Failed;
             }
-            if (got == 0) {
+            if (read == 0) {
                 break;
             }
-            bytes.insert(bytes.end(), buffer, buffer + got);
+            got += read;
         }
+        bytes.resize(got);
         return ::CloseHandle(handle) ? ReadStatus::Ok : ReadStatus::Failed;
+    }
+
+    bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes) override {
+        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        LARGE_INTEGER size{};
+        bool same = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) &&
+                    static_cast<unsigned long long>(size.QuadPart) == bytes.size();
+        std::vector<unsigned char> piece(same ? std::min(bytes.size(), kPiece) + 1 : 0);
+        std::size_t at = 0;
+        while (same) {
+            DWORD read = 0;
+            if (!::ReadFile(handle, piece.data(), Piece(piece.size()), &read, nullptr)) {
+                same = false;
+                break;
+            }
+            if (read == 0) {
+                break;
+            }
+            same = read <= bytes.size() - at &&
+                   std::memcmp(piece.data(), bytes.data() + at, read) == 0;
+            at += read;
+        }
+        return ::CloseHandle(handle) && same && at == bytes.size();
     }
 
     CreateStatus CreateNew(const std::string& path, std::unique_ptr<WritableFile>& file) override {

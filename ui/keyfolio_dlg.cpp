@@ -276,40 +276,50 @@ int CKeyfolioDlg::FindListItem(const std::string& text) const {
     return CB_ERR;
 }
 
-void CKeyfolioDlg::EnableButton(int id, BOOL enable) const {
-    EnableControl(id, enable);
+void CKeyfolioDlg::EnableButton(int id, bool enable) const {
+    EnableControl(id, enable ? TRUE : FALSE);
+}
+
+// The one place that sets the workflow state and the controls that follow
+// from it: the entry fields and Launch, then Save, Cancel and Delete.
+void CKeyfolioDlg::ApplyState(EntryState state) {
+    m_state = state;
+    const EntryStateControls controls = ControlsOf(state);
+    EnableEntryFields(controls.fields);
+    EnableButton(IDC_SAVE, controls.saveWithText && !DescriptionText().empty());
+    EnableButton(IDC_CANCEL_ENTRY, controls.cancel);
+    EnableButton(IDC_DELETE, controls.remove);
+}
+
+bool CKeyfolioDlg::IsNewEntry() const {
+    return ControlsOf(m_state).isNew;
+}
+
+bool CKeyfolioDlg::IsModified() const {
+    return ControlsOf(m_state).modified;
 }
 
 void CKeyfolioDlg::OnFieldChange() {
     if (m_bSettingDescription)
         return;
-    if (m_strCurrentDescription.empty() && !m_bNewEntry)
+    if (m_strCurrentDescription.empty() && !IsNewEntry())
         return;
     UpdateData(TRUE);
-    EnableButton(IDC_LAUNCH, !m_strURL.empty());
-    EnableButton(IDC_CANCEL_ENTRY, TRUE);
-    EnableButton(IDC_DELETE, !m_bNewEntry);
-    EnableButton(IDC_SAVE, !DescriptionText().empty());
-    m_bModified = TRUE;
+    ApplyState(AfterEdit(m_state));
 }
 
 void CKeyfolioDlg::OnNew() {
     if (PromptSave() == IDCANCEL)
         return;
-    ShowEntry(TRUE);
-    EnableEntryFields(TRUE);
-    EnableButton(IDC_SAVE, FALSE);
-    EnableButton(IDC_DELETE, FALSE);
-    EnableButton(IDC_CANCEL_ENTRY, TRUE);
-    m_bNewEntry = TRUE;
-    m_bModified = FALSE;
+    ShowEntry(true);
+    ApplyState(EntryState::NewUnchanged);
     GotoDlgCtrl(m_cbDescription.m_hWnd);
     m_strCurrentDescription.clear();
     m_pCurrentEntry = nullptr;
 }
 
 void CKeyfolioDlg::OnSave() {
-    SaveEntry(TRUE);
+    SaveEntry(true);
 }
 
 // The entry fields with the names a message gives them, in window order.
@@ -328,46 +338,46 @@ const NamedField kNamedFields[] = {
 };
 } // namespace
 
-BOOL CKeyfolioDlg::FieldsFitCodePage() {
+bool CKeyfolioDlg::FieldsFitCodePage() {
     for (const NamedField& field : kNamedFields)
         if (!CheckTextFitsCodePage(field.id, field.name, IDS_CHARACTERS_NOT_STORABLE))
-            return FALSE;
-    return TRUE;
+            return false;
+    return true;
 }
 
-BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
+bool CKeyfolioDlg::SaveEntry(bool bSelect) {
     // A character the code page cannot hold would be stored as '?' (unseen
     // in the masked password): the entry is not stored until it is replaced.
     if (!FieldsFitCodePage())
-        return FALSE;
+        return false;
     // A field the exchange refuses (a text longer than its field takes, which
     // only a foreign file can give) has been reported; storing now would drop
     // the edits of the fields after it.
     if (!UpdateData(TRUE))
-        return FALSE;
+        return false;
     std::string description = DescriptionText();
     if (description.empty()) {
         AfxMessageBox(IDS_NEED_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return false;
     }
     const SecretText password = m_editPassword.GetSecretText();
 
     const EntryTexts texts{description, m_strUserName, password.View(),
                            m_strHint,   m_strComments, m_strURL};
-    const EntryChange change = m_bNewEntry ? m_database.AddEntry(texts)
-                                           : m_database.UpdateEntry(m_strCurrentDescription, texts);
+    const EntryChange change = IsNewEntry()
+                                   ? m_database.AddEntry(texts)
+                                   : m_database.UpdateEntry(m_strCurrentDescription, texts);
     if (change == EntryChange::DuplicateDescription) {
         AfxMessageBox(IDS_DUPLICATE_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);
-        if (!m_bNewEntry)
+        if (!IsNewEntry())
             SetDescriptionText(m_strCurrentDescription);
-        return FALSE;
+        return false;
     }
     // A stored entry that is gone (NoSuchEntry) is written as it stands.
 
     if (!m_database.Save())
         AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-    EnableButton(IDC_SAVE, FALSE);
-    EnableButton(IDC_CANCEL_ENTRY, FALSE);
+    ApplyState(AfterSave(m_state));
     FillDescriptionList();
     if (bSelect) {
         // The saved description's own item; a search by prefix could take
@@ -377,18 +387,16 @@ BOOL CKeyfolioDlg::SaveEntry(BOOL bSelect) {
         m_bSettingDescription = false;
     }
     m_strCurrentDescription = description;
-    m_pCurrentEntry = m_database.FindEntry(description.c_str());
-    m_bNewEntry = FALSE;
-    m_bModified = FALSE;
-    return TRUE;
+    m_pCurrentEntry = m_database.FindEntry(description);
+    return true;
 }
 
 int CKeyfolioDlg::PromptSave() {
-    if (!m_bModified)
+    if (!IsModified())
         return IDNO;
     switch (AfxMessageBox(IDS_PROMPT_SAVE, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-        return SaveEntry(FALSE) ? IDYES : IDCANCEL;
+        return SaveEntry(false) ? IDYES : IDCANCEL;
     case IDNO:
         return IDNO;
     default:
@@ -397,14 +405,9 @@ int CKeyfolioDlg::PromptSave() {
 }
 
 void CKeyfolioDlg::OnCancelEntry() {
-    BOOL wasNew = m_bNewEntry;
+    const bool wasNew = IsNewEntry();
     ShowEntry(wasNew);
-    EnableEntryFields(!wasNew);
-    EnableButton(IDC_SAVE, FALSE);
-    EnableButton(IDC_CANCEL_ENTRY, FALSE);
-    EnableButton(IDC_DELETE, !wasNew);
-    m_bNewEntry = FALSE;
-    m_bModified = FALSE;
+    ApplyState(wasNew ? EntryState::NothingShown : EntryState::StoredUnchanged);
 }
 
 void CKeyfolioDlg::OnDelete() {
@@ -420,12 +423,8 @@ void CKeyfolioDlg::OnDelete() {
         m_cbDescription.DeleteString(item);
     m_strCurrentDescription.clear();
     m_pCurrentEntry = nullptr;
-    ShowEntry(TRUE);
-    EnableEntryFields(FALSE);
-    EnableButton(IDC_SAVE, FALSE);
-    EnableButton(IDC_CANCEL_ENTRY, FALSE);
-    EnableButton(IDC_DELETE, FALSE);
-    m_bModified = FALSE;
+    ShowEntry(true);
+    ApplyState(EntryState::NothingShown);
 }
 
 void CKeyfolioDlg::OnSelectDescription() {
@@ -437,25 +436,15 @@ void CKeyfolioDlg::OnSelectDescription() {
     std::string picked = m_cbDescription.GetLBText(selection);
     if (PromptSave() != IDCANCEL) {
         m_strCurrentDescription = picked;
-        m_pCurrentEntry = m_database.FindEntry(picked.c_str());
+        m_pCurrentEntry = m_database.FindEntry(picked);
         if (m_pCurrentEntry) {
-            ShowEntry(FALSE);
-            EnableButton(IDC_SAVE, FALSE);
-            EnableButton(IDC_CANCEL_ENTRY, FALSE);
-            EnableButton(IDC_DELETE, TRUE);
-            m_bNewEntry = FALSE;
-            m_bModified = FALSE;
-            EnableEntryFields(TRUE);
+            ShowEntry(false);
+            ApplyState(EntryState::StoredUnchanged);
         } else {
             // An item without an entry: nothing is shown.
             m_strCurrentDescription.clear();
-            ShowEntry(TRUE);
-            EnableEntryFields(FALSE);
-            EnableButton(IDC_SAVE, FALSE);
-            EnableButton(IDC_CANCEL_ENTRY, FALSE);
-            EnableButton(IDC_DELETE, FALSE);
-            m_bNewEntry = FALSE;
-            m_bModified = FALSE;
+            ShowEntry(true);
+            ApplyState(EntryState::NothingShown);
         }
     }
     PostMessage(WM_RESTORE_DESCRIPTION);
@@ -477,13 +466,13 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
     return 0;
 }
 
-void CKeyfolioDlg::EnableEntryFields(BOOL bEnable) {
+void CKeyfolioDlg::EnableEntryFields(bool bEnable) {
     for (int id : kEntryFields)
         EnableButton(id, bEnable);
     EnableButton(IDC_LAUNCH, bEnable && !m_strURL.empty());
 }
 
-void CKeyfolioDlg::ShowEntry(BOOL bClear) {
+void CKeyfolioDlg::ShowEntry(bool bClear) {
     if (bClear || !m_pCurrentEntry) {
         SetDescriptionText("");
         m_editPassword.SetWindowText("");

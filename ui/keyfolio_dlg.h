@@ -6,6 +6,7 @@
 
 #include "database/info_database.h"
 #include "framework/dialog.h"
+#include "ui/entry_state.h"
 #include "ui/password_edit.h"
 
 #include <span>
@@ -28,8 +29,8 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
 
     CInfoDatabase m_database;
     CInfoEntry* m_pCurrentEntry = nullptr;
-    BOOL m_bModified = FALSE;
-    BOOL m_bNewEntry = FALSE;
+    // The workflow state; the controls follow it (ApplyState).
+    EntryState m_state = EntryState::NothingShown;
     std::string m_strCurrentDescription;
     CToolTipCtrl m_toolTip;
     std::string m_strDataFile;
@@ -50,15 +51,22 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // stored, IDNO when there were none or the user dropped them, IDCANCEL
     // when the caller must stop.
     int PromptSave();
+    // True from New until the new entry is saved or cancelled.
+    bool IsNewEntry() const;
+    // True from the first change of a field until the entry is saved,
+    // cancelled or replaced by another.
+    bool IsModified() const;
     // Stores the fields as the current entry and writes the file; `bSelect`
-    // selects the saved description in the list. TRUE when stored.
-    BOOL SaveEntry(BOOL bSelect);
-    // FALSE, after message 115 naming the first field whose text the active
-    // code page cannot hold (that field then has the focus); TRUE when all fit.
-    BOOL FieldsFitCodePage();
-    void EnableEntryFields(BOOL bEnable);
-    // TRUE empties the fields; FALSE loads them from the current entry.
-    void ShowEntry(BOOL bClear);
+    // selects the saved description in the list. True when stored.
+    bool SaveEntry(bool bSelect);
+    // False, after message 115 naming the first field whose text the active
+    // code page cannot hold (that field then has the focus); true when all fit.
+    bool FieldsFitCodePage();
+    // Sets the workflow state and enables the controls as it says.
+    void ApplyState(EntryState state);
+    void EnableEntryFields(bool bEnable);
+    // True empties the fields; false loads them from the current entry.
+    void ShowEntry(bool bClear);
 
     void OnFieldChange();
     void OnNew();
@@ -102,7 +110,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // (a sharp s and "ss", a soft hyphen and none), which the database
     // keeps apart.
     int FindListItem(const std::string& text) const;
-    void EnableButton(int id, BOOL enable) const;
+    void EnableButton(int id, bool enable) const;
 
     std::vector<HBITMAP> m_mappedBitmaps;
     bool m_bSettingDescription = false;

@@ -17,6 +17,7 @@
 // first save where no file exists, a change of master password saved at
 // once, and a save after a failed load.
 #include "database/info_database.h"
+#include "database/safe_file_write.h"
 #include "database_test_support.h"
 #include "memory_disk.h"
 
@@ -181,6 +182,8 @@ bool KeptSomewhere(const MemoryDisk& disk, const Bytes& bytes) {
 }
 
 TEST(DatabaseCrash, EveryStepOfEverySave) {
+    // The saves here are small; 4 KiB pieces write them in several.
+    const ScopedWritePieceSize smallPieces{4096};
     for (const Scenario& scenario : kScenarios) {
         SCOPED_TRACE(scenario.name);
         MemoryDisk initial;

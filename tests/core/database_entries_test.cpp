@@ -188,10 +188,9 @@ TEST_F(EntriesTest, UpdateWithTheEntrysOwnTexts) {
                 EntryChange::Stored);
     CInfoEntry* entry = db.FindEntry("Bank");
     // The caller hands in the texts the entry holds, as the main window may.
-    const char* text = reinterpret_cast<const char*>(entry->m_userName.text);
-    ASSERT_TRUE(
-        db.UpdateEntry("Bank", {"Bank", text, reinterpret_cast<const char*>(entry->m_password.text),
-                                "h", "c", "u"}) == EntryChange::Stored);
+    ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", entry->Text(CInfoEntry::kUserName),
+                                        entry->Text(CInfoEntry::kPassword), "h", "c", "u"}) ==
+                EntryChange::Stored);
     EXPECT_EQ(entry->UserName(), "alice");
     EXPECT_EQ(std::string(entry->Password().View()), "secret");
 }
@@ -207,16 +206,19 @@ TEST_F(EntriesTest, DeleteIgnoresLetterCase) {
     ExpectConsistent();
 }
 
-TEST_F(EntriesTest, StoredTextsEndWithAZeroByte) {
-    // Texts written over longer ones must still end where they end.
+TEST_F(EntriesTest, StoredTextsEndWhereTheyEnd) {
+    // Texts written over longer ones must still end where they end, and a
+    // text ends at its first zero byte.
     ASSERT_TRUE(db.AddEntry({"Bank", "a-long-user-name", "p", "h", "c", "u"}) ==
                 EntryChange::Stored);
     ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "bob", "p", "h", "c", "u"}) == EntryChange::Stored);
     const CInfoEntry* entry = db.FindEntry("Bank");
-    EXPECT_EQ(entry->m_userName.length, 3);
-    EXPECT_EQ(entry->m_userName.text[3], 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(entry->m_userName.text), "bob");
-    EXPECT_EQ(entry->m_password.text[1], 0);
+    EXPECT_EQ(entry->Text(CInfoEntry::kUserName), "bob");
+    EXPECT_EQ(entry->Text(CInfoEntry::kPassword), "p");
+    using namespace std::string_view_literals;
+    ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "al\0ice"sv, "p", "h", "c", "u"}) ==
+                EntryChange::Stored);
+    EXPECT_EQ(entry->Text(CInfoEntry::kUserName), "al");
 }
 
 TEST_F(EntriesTest, OverlongTextsAreCut) {
@@ -227,7 +229,6 @@ TEST_F(EntriesTest, OverlongTextsAreCut) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Description(), std::string(254, 'x'));
     EXPECT_EQ(entry->UserName(), std::string(254, 'x'));
-    EXPECT_EQ(entry->m_userName.text[254], 0);
     EXPECT_FALSE(db.AddEntry({std::string(260, 'X').c_str(), "", "", "", "", ""}) ==
                  EntryChange::Stored)
         << "the same description once cut";

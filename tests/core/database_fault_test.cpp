@@ -20,6 +20,7 @@
 //    reads back the same entries, version and reserved value); a damaged
 //    file's bytes are then kept exactly once.
 #include "database/info_database.h"
+#include "database/safe_file_write.h"
 #include "database/info_database_probe.h"
 #include "database_test_support.h"
 #include "memory_disk.h"
@@ -198,6 +199,8 @@ int CopiesOf(const MemoryDisk& disk, const Bytes& bytes) {
 }
 
 TEST(DatabaseFault, EveryStepOfASaveFailsInTurn) {
+    // The saves here are small; 4 KiB pieces write them in several.
+    const ScopedWritePieceSize smallPieces{4096};
     for (const Scenario& scenario : kScenarios) {
         SCOPED_TRACE(scenario.name);
         MemoryDisk initial;

@@ -42,21 +42,21 @@ std::uint32_t FixedTick() {
     return g_tick;
 }
 
-struct EntryTexts {
+struct HeldTexts {
     std::string description, userName, password, hint, comments, url;
-    bool operator==(const EntryTexts&) const = default;
+    bool operator==(const HeldTexts&) const = default;
 };
 
-EntryTexts TextsOf(const CInfoEntry& entry) {
+HeldTexts TextsOf(const CInfoEntry& entry) {
     return {entry.Description(), entry.UserName(), std::string(entry.Password().View()),
             entry.Hint(),        entry.Comments(), entry.Url()};
 }
 
 // Every entry held, by lower-cased description.
-std::map<std::string, EntryTexts> AllEntries(CInfoDatabase& db) {
+std::map<std::string, HeldTexts> AllEntries(CInfoDatabase& db) {
     RecordingList list;
     list.Fill(db);
-    std::map<std::string, EntryTexts> all;
+    std::map<std::string, HeldTexts> all;
     for (const std::string& description : list.items) {
         const CInfoEntry* entry = db.FindEntry(description.c_str());
         EXPECT_NE(entry, nullptr) << description;
@@ -233,13 +233,10 @@ TEST_F(FileTest, EveryTextLengthRoundTrips) {
         for (std::size_t length = 0; length <= 254; ++length) {
             const CInfoEntry* entry = reader.FindEntry(TextOfLength(length, 0).c_str());
             ASSERT_NE(entry, nullptr) << "length " << length;
-            const EntryTexts expected{TextOfLength(length, 0), TextOfLength(length, 1),
-                                      TextOfLength(length, 2), TextOfLength(length, 3),
-                                      TextOfLength(length, 4), TextOfLength(length, 5)};
+            const HeldTexts expected{TextOfLength(length, 0), TextOfLength(length, 1),
+                                     TextOfLength(length, 2), TextOfLength(length, 3),
+                                     TextOfLength(length, 4), TextOfLength(length, 5)};
             EXPECT_EQ(TextsOf(*entry), expected) << "length " << length;
-            if (length < 255) {
-                EXPECT_EQ(entry->m_url.text[length], 0) << "length " << length;
-            }
         }
     }
 }
@@ -267,7 +264,7 @@ TEST_F(FileTest, FullLengthTextsRoundTrip) {
         const CInfoEntry* entry = db.FindEntry(texts[0].c_str());
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(TextsOf(*entry),
-                  (EntryTexts{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]}));
+                  (HeldTexts{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]}));
         ASSERT_TRUE(db.Save());
         EXPECT_EQ(ReadFileBytes(path).size(), 112u + 6u + 6u * 255u);
 
@@ -389,7 +386,7 @@ TEST_F(FileTest, FixturesReadBackExactly) {
         const char* password;
         std::uint16_t version;
         std::uint32_t reserved;
-        std::vector<EntryTexts> entries;
+        std::vector<HeldTexts> entries;
     };
     const std::string printable = [] {
         std::string s;
@@ -428,7 +425,7 @@ TEST_F(FileTest, FixturesReadBackExactly) {
         EXPECT_EQ(Probe(db).Version(), row.version);
         EXPECT_EQ(Probe(db).Reserved(), row.reserved);
         ASSERT_EQ(db.Count(), static_cast<std::int32_t>(row.entries.size()));
-        for (const EntryTexts& expected : row.entries) {
+        for (const HeldTexts& expected : row.entries) {
             const CInfoEntry* entry = db.FindEntry(expected.description.c_str());
             ASSERT_NE(entry, nullptr) << expected.description;
             EXPECT_EQ(TextsOf(*entry), expected) << expected.description;

@@ -21,6 +21,7 @@
 //    replaced; a damaged file that disappeared before the save needs no copy;
 //    a later successful load needs no copy.
 #include "database/info_database.h"
+#include "database/safe_file_write.h"
 #include "database_test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,8 @@ class SaveTest : public ::testing::Test {
         return Snapshot(db);
     }
 
+    // The saves here are small; 4 KiB pieces write them in several.
+    const ScopedWritePieceSize smallPieces{4096};
     TempFolder folder;
     std::string path;
 };

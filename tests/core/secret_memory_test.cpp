@@ -158,12 +158,13 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
         db->SetPassword("Master key 1", false);
         ASSERT_TRUE(db->AddEntry({"Bank", "alice", "s3cret-password", "", "", ""}) ==
                     EntryChange::Stored);
-        const void* password = &db->FindEntry("Bank")->m_password;
+        const std::span<const unsigned char> storage =
+            InfoDatabaseProbe::Storage(*db->FindEntry("Bank"));
         const void* master = &Probe(*db).MasterPassword();
         const void* fileKey = &Probe(*db).FileKey();
         g_cleared.clear();
         row.act(db);
-        EXPECT_TRUE(WasCleared(password, sizeof(CountedString))) << row.name << ": password";
+        EXPECT_TRUE(WasCleared(storage.data(), storage.size())) << row.name << ": password";
         if (!db) {
             EXPECT_TRUE(WasCleared(master, sizeof(CountedString))) << row.name << ": master";
             EXPECT_TRUE(WasCleared(fileKey, sizeof(CountedString))) << row.name << ": file key";
@@ -183,11 +184,12 @@ TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
 
     ASSERT_TRUE(db.AddEntry({"Bank", "alice", "a much longer entry password", "", "", ""}) ==
                 EntryChange::Stored);
+    const std::span<const unsigned char> oldStorage =
+        InfoDatabaseProbe::Storage(*db.FindEntry("Bank"));
+    g_cleared.clear();
     ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "alice", "pw", "", "", ""}) == EntryChange::Stored);
-    const CountedString& password = db.FindEntry("Bank")->m_password;
-    EXPECT_EQ(password.View(), "pw");
-    EXPECT_TRUE(std::all_of(password.text + password.length, password.text + sizeof password.text,
-                            [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(WasCleared(oldStorage.data(), oldStorage.size())) << "the old texts' memory";
+    EXPECT_EQ(db.FindEntry("Bank")->Text(CInfoEntry::kPassword), "pw");
 }
 
 // 3

@@ -109,7 +109,7 @@ const KeyRow kMainWindowKeys[] = {
      {},
      [](WorkflowTest& t) {
          EXPECT_EQ(ReadFile(t.Path(), "Secret").entries.front().texts.user, "carol");
-         EXPECT_FALSE(t.Dlg().m_bModified);
+         EXPECT_FALSE(t.Dlg().IsModified());
      },
      true},
 };
@@ -147,11 +147,11 @@ TEST_F(MainWindowKeys, EveryAccessKeyReachesItsControlOrCommand) {
         } else {
             // Only the focus moved: the entry is as it was.
             EXPECT_EQ(ui_test::Text(Hwnd(), IDC_USER_NAME), row.edited ? "carol" : "alice");
-            EXPECT_EQ(Dlg().m_bModified != FALSE, row.edited);
+            EXPECT_EQ(Dlg().IsModified(), row.edited);
             EXPECT_EQ(ui_test::Text(Hwnd(), IDC_DESCRIPTION), "Bank");
         }
         EXPECT_EQ(ReadFile(Path(), "Secret").entries.size(), 2u);
-        if (Dlg().m_bModified) {
+        if (Dlg().IsModified()) {
             ui_test::Click(Hwnd(), IDC_CANCEL_ENTRY);
             ui_test::PumpInput();
         }

@@ -53,7 +53,7 @@ TEST_F(CodePageFields, SaveRefusesAFieldTheCodePageCannotHold) {
         SCOPED_TRACE(row.name);
         ChooseFromList(Hwnd(), "Bank");
         TypeAtEnd(Hwnd(), row.id, kCyrillic);
-        ASSERT_TRUE(Dlg().m_bModified);
+        ASSERT_TRUE(Dlg().IsModified());
         m_boxes.Clear();
         ui_test::PressAltKey('s');
         ASSERT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_CHARACTERS_NOT_STORABLE});
@@ -63,7 +63,7 @@ TEST_F(CodePageFields, SaveRefusesAFieldTheCodePageCannotHold) {
                       "Please remove or replace them.");
         EXPECT_EQ(m_boxes.Calls()[0].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
         EXPECT_EQ(GetDlgCtrlID(ui_test::FocusedControl()), row.id);
-        EXPECT_TRUE(Dlg().m_bModified) << "the edit stays";
+        EXPECT_TRUE(Dlg().IsModified()) << "the edit stays";
         EXPECT_EQ(ReadBytes(Path()), before) << "nothing stored";
         EXPECT_EQ(EntriesOf(Dlg().m_database), (std::vector<Entry>{kBank, kMail}));
         ui_test::Click(Hwnd(), IDC_CANCEL_ENTRY);

@@ -28,7 +28,7 @@ TEST_F(OverlongField, SaveRefusesUntilTheFieldFits) {
 
     ASSERT_FALSE(m_boxes.Calls().empty());
     EXPECT_EQ(m_boxes.Calls().back().text, "Please enter no more than 100 characters.");
-    EXPECT_TRUE(Dlg().m_bModified);
+    EXPECT_TRUE(Dlg().IsModified());
     EXPECT_EQ(ui_test::Text(Hwnd(), IDC_COMMENTS), "changed");
     EXPECT_EQ(ui_test::Text(Hwnd(), IDC_URL), "http://x.example");
     EXPECT_EQ(EntriesOf(Dlg().m_database), (std::vector<Entry>{longHint}));
@@ -39,7 +39,7 @@ TEST_F(OverlongField, SaveRefusesUntilTheFieldFits) {
     ui_test::Click(Hwnd(), IDC_SAVE);
     EXPECT_TRUE(m_boxes.Calls().empty());
     const Entry saved = {"Bank", {"alice", "s3cret", "short", "http://x.example", "changed"}};
-    EXPECT_FALSE(Dlg().m_bModified);
+    EXPECT_FALSE(Dlg().IsModified());
     EXPECT_EQ(ReadFile(Path(), "pw").entries, (std::vector<Entry>{saved}));
 }
 

@@ -251,8 +251,8 @@ Shown WorkflowTest::Now() {
     for (auto [id, letter] : buttons)
         if (ui_test::Enabled(h, id))
             s.buttons += letter;
-    s.isNew = m_dlg->m_bNewEntry != FALSE;
-    s.modified = m_dlg->m_bModified != FALSE;
+    s.isNew = m_dlg->IsNewEntry();
+    s.modified = m_dlg->IsModified();
     s.current = m_dlg->m_strCurrentDescription;
     if (m_dlg->m_pCurrentEntry)
         s.entry = m_dlg->m_pCurrentEntry->Description();
@@ -282,8 +282,8 @@ void WorkflowTest::CheckInvariants(const std::string& step) {
         << "Launch does not follow the fields and the URL";
 
     CKeyfolioDlg& d = *m_dlg;
-    const bool isNew = d.m_bNewEntry != FALSE;
-    const bool modified = d.m_bModified != FALSE;
+    const bool isNew = d.IsNewEntry();
+    const bool modified = d.IsModified();
     const std::string& current = d.m_strCurrentDescription;
     std::vector<std::string> list = ui_test::ListItems(h, IDC_DESCRIPTION);
     if (!isNew && !current.empty()) {

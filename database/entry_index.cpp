@@ -1,0 +1,214 @@
+#include "database/entry_index.h"
+
+#include "database/xor_key.h"
+#include "secure_zero.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kChunkEntries = 1024;
+
+bool KeyBefore(const CInfoEntry* a, const CInfoEntry* b) {
+    EntryKey first;
+    EntryKey second;
+    a->MakeKey(first);
+    b->MakeKey(second);
+    return first.View() < second.View();
+}
+
+bool SameKey(const CInfoEntry* a, const CInfoEntry* b) {
+    EntryKey first;
+    EntryKey second;
+    a->MakeKey(first);
+    b->MakeKey(second);
+    return first.View() == second.View();
+}
+
+} // namespace
+
+EntryIndex::~EntryIndex() {
+    Clear();
+    m_chunks.clear();
+}
+
+CInfoEntry* EntryIndex::NewEntry() {
+    if (!m_free.empty()) {
+        CInfoEntry* entry = m_free.back();
+        m_free.pop_back();
+        return entry;
+    }
+    if (m_nChunksInUse == 0 || m_nUsedInLastChunk == kChunkEntries) {
+        if (m_nChunksInUse == m_chunks.size()) {
+            m_chunks.push_back(std::make_unique<CInfoEntry[]>(kChunkEntries));
+        }
+        ++m_nChunksInUse;
+        m_nUsedInLastChunk = 0;
+    }
+    return &m_chunks[m_nChunksInUse - 1][m_nUsedInLastChunk++];
+}
+
+void EntryIndex::FreeEntry(CInfoEntry* entry) {
+    entry->Clear();
+    m_free.push_back(entry);
+}
+
+std::size_t EntryIndex::LowerBound(std::string_view key) const {
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), key,
+                                     [](const CInfoEntry* held, std::string_view wanted) {
+                                         EntryKey heldKey;
+                                         held->MakeKey(heldKey);
+                                         return heldKey.View() < wanted;
+                                     });
+    return static_cast<std::size_t>(at - m_order.begin());
+}
+
+CInfoEntry* EntryIndex::Find(std::string_view key) const {
+    const std::size_t at = LowerBound(key);
+    if (at == m_order.size()) {
+        return nullptr;
+    }
+    EntryKey found;
+    m_order[at]->MakeKey(found);
+    return found.View() == key ? m_order[at] : nullptr;
+}
+
+void EntryIndex::InsertInOrder(CInfoEntry* entry) {
+    EntryKey key;
+    entry->MakeKey(key);
+    const std::size_t at = LowerBound(key.View());
+    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    m_nRecordBytes += entry->RecordLength();
+}
+
+void EntryIndex::RemoveFromOrder(CInfoEntry* entry) {
+    EntryKey key;
+    entry->MakeKey(key);
+    const std::size_t at = LowerBound(key.View());
+    if (at < m_order.size() && m_order[at] == entry) {
+        m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(at));
+        m_nRecordBytes -= entry->RecordLength();
+    }
+}
+
+CInfoEntry* EntryIndex::Add(const EntryTexts& texts) {
+    CInfoEntry* entry = NewEntry();
+    entry->SetTexts(texts);
+    InsertInOrder(entry);
+    return entry;
+}
+
+void EntryIndex::Change(CInfoEntry* entry, const EntryTexts& texts) {
+    RemoveFromOrder(entry);
+    entry->SetTexts(texts);
+    InsertInOrder(entry);
+}
+
+void EntryIndex::Erase(CInfoEntry* entry) {
+    RemoveFromOrder(entry);
+    FreeEntry(entry);
+}
+
+void EntryIndex::Clear() {
+    // Texts that were deciphered are cleared, in the store and in the
+    // entries' own blocks; what stays in the store is as the file holds it,
+    // but for the descriptions. The chunks stay for the entries of the next
+    // load.
+    for (std::size_t chunk = 0; chunk < m_nChunksInUse; ++chunk) {
+        for (std::size_t i = 0; i < kChunkEntries; ++i) {
+            m_chunks[chunk][i].Release();
+        }
+    }
+    m_nChunksInUse = 0;
+    m_nUsedInLastChunk = 0;
+    m_free.clear();
+    m_order.clear();
+    m_nRecordBytes = 0;
+    // Kept at its size, so that reading into it needs no filling.
+    if (m_store.size() > m_spare.size()) {
+        m_spare = std::move(m_store);
+    }
+    m_store = {};
+    m_pStoreCipher.reset();
+}
+
+void EntryIndex::KeepSpareBuffer(std::vector<unsigned char>&& bytes) {
+    if (bytes.size() > m_spare.size()) {
+        m_spare = std::move(bytes);
+    }
+}
+
+bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std::uint32_t count,
+                      const CXorKey& key, std::size_t& used) {
+    Clear();
+    m_store = std::move(bytes);
+    m_pStoreCipher = std::make_unique<CXorStream>(key);
+    const CXorStream& stream = *m_pStoreCipher;
+    unsigned char* const data = m_store.data();
+    const std::size_t size = m_store.size();
+    // Every record takes at least six bytes, so a count larger than the
+    // bytes can hold ends at their end.
+    m_order.reserve(std::min<std::size_t>(count, (size - start) / 6));
+
+    // The key of the last entry added, and the one being read.
+    EntryKey keys[2];
+    const EntryKey* previous = nullptr;
+    int current = 0;
+    bool sorted = true;
+    bool complete = true;
+    std::size_t at = start;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::size_t end = at;
+        bool whole = true;
+        for (int text = 0; text < CInfoEntry::kTextCount && whole; ++text) {
+            whole = end < size;
+            if (whole) {
+                end += 1 + data[end];
+            }
+        }
+        if (!whole || end > size) {
+            complete = false;
+            break;
+        }
+        stream.ApplyWithin(data + at + 1, data[at], size - at - 1);
+        EntryKey& key = keys[current];
+        MakeEntryKey({reinterpret_cast<const char*>(data + at + 1), data[at]}, key);
+        if (sorted && previous != nullptr && previous->View() == key.View()) {
+            // A later record under the same key takes the earlier one's place.
+            CInfoEntry* held = m_order.back();
+            m_nRecordBytes -= held->RecordLength();
+            held->SetRecord(data + at, end - at, &stream);
+            m_nRecordBytes += held->RecordLength();
+        } else {
+            sorted = sorted && (previous == nullptr || previous->View() < key.View());
+            CInfoEntry* entry = NewEntry();
+            entry->SetRecord(data + at, end - at, &stream);
+            m_order.push_back(entry);
+            m_nRecordBytes += entry->RecordLength();
+            previous = &key;
+            current ^= 1;
+        }
+        at = end;
+    }
+    if (!sorted) {
+        SortLoaded();
+    }
+    used = complete ? at - start : size - start;
+    return complete;
+}
+
+void EntryIndex::SortLoaded() {
+    std::stable_sort(m_order.begin(), m_order.end(), KeyBefore);
+    // Of entries under one key, the one read last stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        if (i + 1 < m_order.size() && SameKey(m_order[i], m_order[i + 1])) {
+            m_nRecordBytes -= m_order[i]->RecordLength();
+            FreeEntry(m_order[i]);
+        } else {
+            m_order[kept++] = m_order[i];
+        }
+    }
+    m_order.resize(kept);
+}

@@ -1,0 +1,97 @@
+// The entries of the database, owned here, in one flat array in the order of
+// their keys: the order of the file and of every walk, and the index that a
+// search halves its way through. Keys are unique. The entries of a file that
+// was read keep their texts in the file's bytes, deciphered where they were
+// read to; the entries live in chunks, so that an entry stays where it is
+// until it is freed.
+#pragma once
+
+#include "database/info_entry.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CXorStream;
+class CXorKey;
+
+class EntryIndex {
+  public:
+    EntryIndex() = default;
+    ~EntryIndex();
+    EntryIndex(const EntryIndex&) = delete;
+    EntryIndex& operator=(const EntryIndex&) = delete;
+
+    std::size_t Size() const { return m_order.size(); }
+    // The bytes that the entries take in the file.
+    std::size_t RecordBytes() const { return m_nRecordBytes; }
+
+    // The entry held under `key` (a lower-cased description), or null.
+    CInfoEntry* Find(std::string_view key) const;
+
+    // Adds an entry with `texts`, whose description no entry holds.
+    CInfoEntry* Add(const EntryTexts& texts);
+
+    // Gives `entry` new texts, moving it to the place of its new key (which
+    // no other entry holds).
+    void Change(CInfoEntry* entry, const EntryTexts& texts);
+
+    // Frees `entry`.
+    void Erase(CInfoEntry* entry);
+
+    // Frees every entry and clears the bytes they were read from.
+    void Clear();
+
+    // Replaces every entry with those of `count` records that follow each
+    // other from `start` in `bytes`, enciphered with `key`; `bytes` is kept as
+    // the entries' store. Each description is deciphered in place; the other
+    // texts stay enciphered until they are asked for (and are cleared when
+    // the entries go, once deciphered).
+    // A later record under a key already read takes the earlier one's place.
+    // `used` tells how many bytes the complete records took; false when the
+    // bytes end inside a record (the records before it are held).
+    bool Load(std::vector<unsigned char>&& bytes, std::size_t start, std::uint32_t count,
+              const CXorKey& key, std::size_t& used);
+
+    // The walk that texts in the store are enciphered with, or null when no
+    // file was read.
+    const CXorStream* StoreCipher() const { return m_pStoreCipher.get(); }
+
+    // Every entry in the order of their keys.
+    const std::vector<CInfoEntry*>& InOrder() const { return m_order; }
+
+    // A buffer to read the next file into: the memory of the bytes read
+    // before, cleared, so that a load in a running program reuses it.
+    std::vector<unsigned char> TakeSpareBuffer() { return std::move(m_spare); }
+    // Takes `bytes` back as that buffer when it is larger than the one held.
+    // They hold a file as written to the disk (enciphered, or sealed), never
+    // deciphered texts.
+    void KeepSpareBuffer(std::vector<unsigned char>&& bytes);
+
+  private:
+    CInfoEntry* NewEntry();
+    void FreeEntry(CInfoEntry* entry);
+    // The position of the first entry whose key is not before `key`.
+    std::size_t LowerBound(std::string_view key) const;
+    void InsertInOrder(CInfoEntry* entry);
+    void RemoveFromOrder(CInfoEntry* entry);
+    // Sorts entries read out of order and keeps the last of those under one
+    // key.
+    void SortLoaded();
+
+    // The entries, in chunks that never move; freed ones wait in m_free.
+    std::vector<std::unique_ptr<CInfoEntry[]>> m_chunks;
+    std::size_t m_nChunksInUse = 0;
+    std::size_t m_nUsedInLastChunk = 0;
+    std::vector<CInfoEntry*> m_free;
+    // The bytes of the file last read, holding its entries' texts, and the
+    // cleared memory of the ones before.
+    std::vector<unsigned char> m_store;
+    std::vector<unsigned char> m_spare;
+    std::unique_ptr<CXorStream> m_pStoreCipher;
+
+    std::vector<CInfoEntry*> m_order;
+    std::size_t m_nRecordBytes = 0;
+};
