@@ -5,16 +5,25 @@
 // benchmark reports the operation's time per repetition, `baseline_ms` and
 // `ratio` (operation / baseline):
 //   Save   CInfoDatabase::Save (new key, encipher, temporary file, flush, read
-//          back, put in place) against a plain open + write + fsync + close
-//          + rename of the same bytes
+//          back, put in place, flush the folder) against a plain open +
+//          write + fsync + close + rename + fsync of the folder of the same
+//          bytes; `plain_ratio` is the ratio against the same without the
+//          folder's fsync, which makes the rename itself survive a power cut
+//          and which the program does
 //   Load   CInfoDatabase::Load (read, decipher, build the entries) against a
-//          plain open + fstat + read + close of the file
+//          plain open + fstat + read + close of the file, in a process that
+//          has loaded it before
+//   FirstLoad  a new process that loads the file once and ends, against a
+//          new process that reads it once with the plain calls and ends;
+//          both are this program, started the same way
 // Repetition counts are fixed, so runs compare. Run build/native/core_bench.
 #include "database/info_database.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +97,14 @@ std::vector<char> Bytes(std::size_t size) {
 
 double Milliseconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+bool SyncFolderOf(const std::string& path) {
+    const int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
 }
 
 // The baseline of a save: the bytes written to a new file, flushed to the
@@ -168,8 +185,20 @@ void Save(benchmark::State& state) {
     Fill(db, entries);
     const std::vector<char> bytes = Bytes(size);
     const std::string plainPath = DatabasePath(entries) + ".plain";
+    // The plain write without the folder's flush, timed on its own.
+    double plainMs = 0;
     Alternate(
-        state, size, [&] { return db.Save(); }, [&] { return PlainSafeWrite(plainPath, bytes); });
+        state, size, [&] { return db.Save(); },
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const bool written = PlainSafeWrite(plainPath, bytes);
+            plainMs += Milliseconds(std::chrono::steady_clock::now() - start);
+            return written && SyncFolderOf(plainPath);
+        });
+    const double ratio = state.counters["ratio"];
+    const double baseline = state.counters["baseline_ms"];
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plain_ratio"] = plainMs > 0 ? ratio * baseline * n / plainMs : 0;
 }
 
 void Load(benchmark::State& state) {
@@ -188,6 +217,41 @@ void Load(benchmark::State& state) {
         });
 }
 
+// Runs this program again with `mode` and `path` and waits for it to end.
+bool RunSelf(const char* mode, const std::string& path) {
+    char self[] = "/proc/self/exe";
+    std::string modeText = mode;
+    std::string pathText = path;
+    char* const arguments[] = {self, modeText.data(), pathText.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, self, nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void FirstLoad(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    const std::size_t size = Prepare(entries);
+    const std::string path = DatabasePath(entries);
+    Alternate(
+        state, size, [&] { return RunSelf("--load-once", path); },
+        [&] { return RunSelf("--read-once", path); });
+}
+
+// The two ends of FirstLoad: what the new process does before it ends.
+int LoadOnce(const char* path) {
+    CInfoDatabase db;
+    db.m_strPath = path;
+    db.SetPassword("benchmark", false);
+    return db.Load() && db.MatchesVerification() ? 0 : 1;
+}
+
+int ReadOnce(const char* path) {
+    std::vector<char> bytes;
+    return PlainRead(path, bytes) ? 0 : 1;
+}
+
 } // namespace
 
 // Fixed repetitions: many for the small stores, fewer for the large one.
@@ -197,8 +261,15 @@ BENCHMARK(Save)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::k
 BENCHMARK(Load)->Arg(1000)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(10000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLoad)->Arg(1000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLoad)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstLoad)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--load-once")
+        return LoadOnce(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--read-once")
+        return ReadOnce(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

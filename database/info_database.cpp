@@ -247,8 +247,7 @@ std::size_t CInfoDatabase::FileSize() const {
     return kHeaderLength + m_entries->RecordBytes();
 }
 
-void CInfoDatabase::WriteContent(unsigned char* out, std::size_t length) {
-    unsigned char* const end = out + length;
+void CInfoDatabase::WriteContent(unsigned char* out) {
     m_fileKey.length = kFileKeyLength;
     if (m_pTickSource != nullptr) {
         FillRandomBytesFrom(m_pTickSource(), m_fileKey.text, kFileKeyLength);
@@ -282,7 +281,7 @@ void CInfoDatabase::WriteContent(unsigned char* out, std::size_t length) {
     }
     const CXorStream* const fromStorePointer = fromStore ? &*fromStore : nullptr;
     for (const CInfoEntry* entry : m_entries->InOrder()) {
-        entry->WriteFileRecord(out, static_cast<std::size_t>(end - out), stream, fromStorePointer);
+        entry->WriteFileRecord(out, stream, fromStorePointer);
         out += entry->RecordLength();
     }
 }
@@ -290,7 +289,7 @@ void CInfoDatabase::WriteContent(unsigned char* out, std::size_t length) {
 bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
     if (m_format == FileFormat::Classic) {
         file.resize(FileSize());
-        WriteContent(file.data(), file.size());
+        WriteContent(file.data());
         return true;
     }
     if (!m_strongKey.derived && !DeriveNewStrongKey(m_masterPassword.View(), m_strongKey)) {
@@ -304,7 +303,7 @@ bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
         ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
     } clearPlain{plain};
     plain.resize(FileSize());
-    WriteContent(plain.data(), plain.size());
+    WriteContent(plain.data());
     return SealStrongFile(m_strongKey, plain, file);
 }
 

@@ -172,8 +172,8 @@ class CInfoDatabase {
     // The length of the classic content for the entries held.
     std::size_t FileSize() const;
     // Draws a new file key and writes the classic content (FileSize() bytes)
-    // to the `length` bytes at `out`.
-    void WriteContent(unsigned char* out, std::size_t length);
+    // to `out`.
+    void WriteContent(unsigned char* out);
     FileLayer& Files();
     CXorKey FileKeyCipher() const;
 

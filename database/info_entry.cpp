@@ -104,14 +104,15 @@ void CInfoEntry::SetRecord(unsigned char* record, std::size_t length, const CXor
     m_pCipher = cipher;
 }
 
-void CInfoEntry::WriteFileRecord(unsigned char* target, std::size_t room, const CXorStream& stream,
+void CInfoEntry::WriteFileRecord(unsigned char* target, const CXorStream& stream,
                                  const CXorStream* fromStore) const {
-    std::memcpy(target, m_pRecord, m_nRecordLength);
-    stream.ApplyWithin(target + 1, target[0], room - 1);
     // Texts still enciphered as read go from the file's walk to the new one
-    // in one step.
+    // in one step; each text is copied and enciphered in one pass.
     const CXorStream& rest = m_pCipher != nullptr ? *fromStore : stream;
-    for (std::size_t at = 1 + target[0]; at < m_nRecordLength; at += 1 + target[at]) {
-        rest.ApplyWithin(target + at + 1, target[at], room - at - 1);
+    const CXorStream* cipher = &stream;
+    for (std::size_t at = 0; at < m_nRecordLength; at += 1 + m_pRecord[at]) {
+        target[at] = m_pRecord[at];
+        cipher->ApplyTo(m_pRecord + at + 1, target + at + 1, m_pRecord[at]);
+        cipher = &rest;
     }
 }

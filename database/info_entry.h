@@ -69,10 +69,10 @@ class CInfoEntry {
     // The length of the entry in the file: six length bytes and the texts.
     std::size_t RecordLength() const { return m_nRecordLength; }
     // Writes the entry as the file holds it to `target` (RecordLength()
-    // bytes of the `room` there), each text enciphered with `stream`.
-    // `fromStore` is `stream` combined with the walk the texts read from the
-    // file are still enciphered with (see EntryIndex).
-    void WriteFileRecord(unsigned char* target, std::size_t room, const CXorStream& stream,
+    // bytes), each text enciphered with `stream`. `fromStore` is `stream`
+    // combined with the walk that texts read from the file are still
+    // enciphered with (see EntryIndex).
+    void WriteFileRecord(unsigned char* target, const CXorStream& stream,
                          const CXorStream* fromStore) const;
 
   private:

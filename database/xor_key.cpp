@@ -57,23 +57,6 @@ void CXorStream::Apply(unsigned char* data, std::size_t length) const {
     ApplyTo(data, data, length);
 }
 
-void CXorStream::ApplyTo(const unsigned char* source, unsigned char* target,
-                         std::size_t length) const {
-    std::size_t i = 0;
-    // A word at a time; memcpy keeps it free of alignment and aliasing rules.
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::uint64_t keyWord;
-        std::memcpy(&word, source + i, 8);
-        std::memcpy(&keyWord, m_stream + i, 8);
-        word ^= keyWord;
-        std::memcpy(target + i, &word, 8);
-    }
-    for (; i < length; ++i) {
-        target[i] = static_cast<unsigned char>(source[i] ^ m_stream[i]);
-    }
-}
-
 void FillRandomBytes(unsigned char* buffer, int count) {
     FillRandomBytesFrom(TickCount(), buffer, count);
 }

@@ -63,7 +63,20 @@ class CXorStream {
         }
     }
     // Writes `length` (at most 255) bytes of `source`, enciphered, to `target`.
-    void ApplyTo(const unsigned char* source, unsigned char* target, std::size_t length) const;
+    void ApplyTo(const unsigned char* source, unsigned char* target, std::size_t length) const {
+        std::size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            std::uint64_t word;
+            std::uint64_t keyWord;
+            std::memcpy(&word, source + i, 8);
+            std::memcpy(&keyWord, m_stream + i, 8);
+            word ^= keyWord;
+            std::memcpy(target + i, &word, 8);
+        }
+        for (; i < length; ++i) {
+            target[i] = static_cast<unsigned char>(source[i] ^ m_stream[i]);
+        }
+    }
 
     static constexpr std::size_t kLength = 255;
 

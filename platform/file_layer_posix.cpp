@@ -11,9 +11,10 @@
 
 namespace {
 
-// Reads beyond the measured size, and the read-back's comparison, go in
-// pieces of this size.
+// Reads beyond the measured size go in pieces of this size.
 constexpr std::size_t kPiece = 1 << 20;
+// The read-back's comparison reads in pieces of this size.
+constexpr std::size_t kComparePiece = 64 * 1024;
 
 class PosixWritableFile final : public WritableFile {
   public:
@@ -119,10 +120,11 @@ class PosixFileLayer final : public FileLayer {
         bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
                     static_cast<std::size_t>(info.st_size) == bytes.size() &&
                     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-        std::vector<unsigned char> piece(same ? std::min(bytes.size(), kPiece) + 1 : 0);
+        // Pieces of the file go through a buffer on the stack.
+        unsigned char piece[kComparePiece];
         std::size_t at = 0;
         while (same) {
-            const ssize_t read = ::read(fd, piece.data(), piece.size());
+            const ssize_t read = ::read(fd, piece, sizeof piece);
             if (read < 0) {
                 same = errno == EINTR;
                 continue;
@@ -131,8 +133,7 @@ class PosixFileLayer final : public FileLayer {
                 break;
             }
             const auto count = static_cast<std::size_t>(read);
-            same = count <= bytes.size() - at &&
-                   std::memcmp(piece.data(), bytes.data() + at, count) == 0;
+            same = count <= bytes.size() - at && std::memcmp(piece, bytes.data() + at, count) == 0;
             at += count;
         }
         return ::close(fd) == 0 && same && at == bytes.size();

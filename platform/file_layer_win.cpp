@@ -8,9 +8,10 @@
 
 namespace {
 
-// Reads beyond the measured size, and the read-back's comparison, go in
-// pieces of this size.
+// Reads beyond the measured size go in pieces of this size.
 constexpr std::size_t kPiece = 1 << 20;
+// The read-back's comparison reads in pieces of this size.
+constexpr std::size_t kComparePiece = 64 * 1024;
 
 // A count that one ReadFile call takes.
 DWORD Piece(std::size_t count) {
@@ -112,19 +113,19 @@ class WinFileLayer final : public FileLayer {
         LARGE_INTEGER size{};
         bool same = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) &&
                     static_cast<unsigned long long>(size.QuadPart) == bytes.size();
-        std::vector<unsigned char> piece(same ? std::min(bytes.size(), kPiece) + 1 : 0);
+        // Pieces of the file go through a buffer on the stack.
+        unsigned char piece[kComparePiece];
         std::size_t at = 0;
         while (same) {
             DWORD read = 0;
-            if (!::ReadFile(handle, piece.data(), Piece(piece.size()), &read, nullptr)) {
+            if (!::ReadFile(handle, piece, sizeof piece, &read, nullptr)) {
                 same = false;
                 break;
             }
             if (read == 0) {
                 break;
             }
-            same = read <= bytes.size() - at &&
-                   std::memcmp(piece.data(), bytes.data() + at, read) == 0;
+            same = read <= bytes.size() - at && std::memcmp(piece, bytes.data() + at, read) == 0;
             at += read;
         }
         return ::CloseHandle(handle) && same && at == bytes.size();
