@@ -13,31 +13,31 @@ std::string DataFileFromArguments(int argc, char** argv, const std::string& defa
     return defaultPath;
 }
 
-BOOL CKeyfolioApp::InitInstance() {
+bool CKeyfolioApp::InitInstance() {
     // The common controls (tooltip, up-down) with the system's look.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
     if (IsAlreadyRunning()) {
         AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
+        return false;
     }
 
-    m_pszProfileName = "keyfolio.ini";
+    m_strProfileName = "keyfolio.ini";
 
     CKeyfolioDlg dialog;
     m_pMainWnd = &dialog;
-    m_pszAppName = LoadResourceString(IDS_APP_TITLE);
+    m_strAppName = LoadResourceString(IDS_APP_TITLE);
     dialog.m_strDataFile = DataFileFromArguments(__argc, __argv, dialog.m_strDataFile);
     dialog.DoModal();
     m_pMainWnd = nullptr;
-    return FALSE;
+    return false;
 }
 
-BOOL CKeyfolioApp::IsAlreadyRunning() {
+bool CKeyfolioApp::IsAlreadyRunning() {
     // Named after the executable; the handle stays open until the process
     // ends, so a copy that starts later finds the mutex.
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, m_pszAppName.c_str());
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, m_strAppName.c_str());
     DWORD error = GetLastError();
     if (mutex)
         ReleaseMutex(mutex);

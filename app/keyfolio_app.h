@@ -10,10 +10,10 @@
 class CKeyfolioApp : public CWinApp {
   public:
     // Runs the program; always FALSE, so no message loop of its own follows.
-    BOOL InitInstance() override;
+    bool InitInstance() override;
 
     // TRUE when a copy started from an executable of the same name runs.
-    BOOL IsAlreadyRunning();
+    bool IsAlreadyRunning();
 };
 
 // The database path: the first argument when there is one (taken unchanged),

@@ -43,15 +43,15 @@ void CWinApp::InitDefaults(HINSTANCE instance) {
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos)
         name.erase(dot);
-    m_pszAppName = name;
-    m_pszProfileName = name + ".INI";
+    m_strAppName = name;
+    m_strProfileName = name + ".INI";
 
     std::string help = m_strExePath;
     size_t helpDot = help.find_last_of('.');
     size_t helpSlash = help.find_last_of("\\/:");
     if (helpDot != std::string::npos && (helpSlash == std::string::npos || helpDot > helpSlash))
         help.erase(helpDot);
-    m_pszHelpFilePath = help + ".HLP";
+    m_strHelpFilePath = help + ".HLP";
 
     size_t folderEnd = m_strExePath.find_last_of("\\/");
     std::string folder =
@@ -61,21 +61,21 @@ void CWinApp::InitDefaults(HINSTANCE instance) {
 
 int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) const {
     return static_cast<int>(
-        GetPrivateProfileIntA(section, key, defaultValue, m_pszProfileName.c_str()));
+        GetPrivateProfileIntA(section, key, defaultValue, m_strProfileName.c_str()));
 }
 
 std::string CWinApp::GetProfileString(const char* section, const char* key,
                                       const char* defaultValue) const {
     char text[256] = {};
     DWORD length = GetPrivateProfileStringA(section, key, defaultValue, text, sizeof text,
-                                            m_pszProfileName.c_str());
+                                            m_strProfileName.c_str());
     return std::string(text, length);
 }
 
-BOOL CWinApp::WriteProfileInt(const char* section, const char* key, int value) const {
+bool CWinApp::WriteProfileInt(const char* section, const char* key, int value) const {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    return WritePrivateProfileStringA(section, key, text, m_pszProfileName.c_str());
+    return WritePrivateProfileStringA(section, key, text, m_strProfileName.c_str());
 }
 
 void CWinApp::WinHelp(DWORD context) {
@@ -87,7 +87,7 @@ void CWinApp::WinHelp(DWORD context) {
         shown = test_seams::InvokeHtmlHelp(
             {owner, m_strHtmlHelpFilePath, HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context)});
     } else {
-        shown = test_seams::InvokeHelp(owner, m_pszHelpFilePath, context);
+        shown = test_seams::InvokeHelp(owner, m_strHelpFilePath, context);
     }
     if (!shown)
         AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);

@@ -18,7 +18,7 @@ class CWinApp {
 
     // Called once at start with everything below filled in. The program's
     // start-up work; returning FALSE ends the program without a message loop.
-    virtual BOOL InitInstance() { return FALSE; }
+    virtual bool InitInstance() { return false; }
     // Called once after InitInstance, as the program ends: closes the help
     // windows opened during the run. Returns the program's exit code, 0.
     virtual int ExitInstance();
@@ -31,9 +31,9 @@ class CWinApp {
 
     HINSTANCE m_hInstance = nullptr;
     std::string m_strExePath;      // full path of the executable
-    std::string m_pszAppName;      // message-box caption
-    std::string m_pszProfileName;  // private profile file, no directory
-    std::string m_pszHelpFilePath; // executable path with ".HLP"
+    std::string m_strAppName;      // message-box caption
+    std::string m_strProfileName;  // private profile file, no directory
+    std::string m_strHelpFilePath; // executable path with ".HLP"
     // The compiled HTML help file: "keyfolio.chm" beside the executable.
     std::string m_strHtmlHelpFilePath;
     CDialog* m_pMainWnd = nullptr;
@@ -46,7 +46,7 @@ class CWinApp {
     std::string GetProfileString(const char* section, const char* key,
                                  const char* defaultValue) const;
     // Writes `value` as decimal text; the outcome is the platform's.
-    BOOL WriteProfileInt(const char* section, const char* key, int value) const;
+    bool WriteProfileInt(const char* section, const char* key, int value) const;
     // Opens the help at `context`, owned by the main window: when the
     // compiled HTML help file exists, in HTML Help (HH_HELP_CONTEXT);
     // otherwise the ".HLP" help file in WinHelp (HELP_CONTEXT). Shows "Failed

@@ -35,7 +35,7 @@ bool ReturnsDirectly(UINT message) {
 
 } // namespace
 
-CDialog::CDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
+CDialog::CDialog(UINT templateId, HWND parent) : m_nTemplateId(templateId), m_hParent(parent) {}
 
 CDialog::~CDialog() {
     if (m_hWnd && IsWindow(m_hWnd)) {
@@ -45,8 +45,8 @@ CDialog::~CDialog() {
 }
 
 HWND CDialog::PickOwner() const {
-    if (m_parent)
-        return m_parent;
+    if (m_hParent)
+        return m_hParent;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd && app->m_pMainWnd != this && app->m_pMainWnd->m_hWnd &&
         IsWindow(app->m_pMainWnd->m_hWnd))
@@ -55,24 +55,24 @@ HWND CDialog::PickOwner() const {
 }
 
 HWND CDialog::CreateFromTemplate(HWND owner) {
-    m_ended = false;
-    m_result = -1;
+    m_bEnded = false;
+    m_nResult = -1;
     // Made as Unicode windows, so that every control holds exactly what the
     // user typed: a character the ANSI code page cannot hold is then still
     // there to be found and refused, instead of having become a '?' on its
     // way in. The program reads and writes the texts through the ANSI forms
     // of the API all the same.
-    return CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_templateId), owner,
+    return CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nTemplateId), owner,
                               &DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
-BOOL CDialog::Create(HWND parent) {
-    m_modal = false;
-    if (!CreateFromTemplate(parent ? parent : m_parent))
-        return FALSE;
-    if (m_hWnd && !m_ended)
+bool CDialog::Create(HWND parent) {
+    m_bModal = false;
+    if (!CreateFromTemplate(parent ? parent : m_hParent))
+        return false;
+    if (m_hWnd && !m_bEnded)
         ShowWindow(m_hWnd, SW_SHOW);
-    return TRUE;
+    return true;
 }
 
 INT_PTR CDialog::DoModal() {
@@ -81,21 +81,21 @@ INT_PTR CDialog::DoModal() {
     HWND focusBefore = owner ? GetFocus() : nullptr;
     if (focusBefore && !IsChild(owner, focusBefore))
         focusBefore = nullptr;
-    m_modal = true;
+    m_bModal = true;
     if (!CreateFromTemplate(owner)) {
-        m_modal = false;
+        m_bModal = false;
         return -1;
     }
     if (ownerWasEnabled)
         ::EnableWindow(owner, FALSE);
-    if (!m_ended) {
+    if (!m_bEnded) {
         ShowWindow(m_hWnd, SW_SHOW);
         if (test_seams::HasDialogOpenedHandler())
             ::PostMessageA(m_hWnd, kDialogOpened, 0, 0);
     }
 
     MSG message;
-    while (!m_ended) {
+    while (!m_bEnded) {
         BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) { // WM_QUIT: hand it on to the outer loop
             PostQuitMessage(static_cast<int>(message.wParam));
@@ -116,12 +116,12 @@ INT_PTR CDialog::DoModal() {
             SetActiveWindow(owner);
         DestroyWindow(m_hWnd);
     }
-    m_modal = false;
+    m_bModal = false;
     // Closing may have shown a message box of its own (a prompt from the
     // closing exchange), after which the activation went nowhere.
     if (ownerWasEnabled)
         ReturnTo(owner, focusBefore);
-    return m_result;
+    return m_nResult;
 }
 
 void CDialog::ReturnTo(HWND owner, HWND focusBefore) {
@@ -155,11 +155,11 @@ CDialog* CDialog::FromHandle(HWND hwnd) {
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
 }
 
-void CDialog::EnableControl(int id, BOOL enable) const {
+void CDialog::EnableControl(int id, bool enable) const {
     EnableControl(GetDlgItem(id), enable);
 }
 
-void CDialog::EnableControl(HWND control, BOOL enable) const {
+void CDialog::EnableControl(HWND control, bool enable) const {
     if (!control)
         return;
     if (!enable) {
@@ -167,7 +167,7 @@ void CDialog::EnableControl(HWND control, BOOL enable) const {
         if (focus && (focus == control || IsChild(control, focus)))
             MoveFocusFrom(control);
     }
-    ::EnableWindow(control, enable);
+    ::EnableWindow(control, enable ? TRUE : FALSE);
 }
 
 void CDialog::MoveFocusFrom(HWND leaving) const {
@@ -220,42 +220,42 @@ void CDialog::ShowHelp() const {
 }
 
 void CDialog::EndDialog(INT_PTR result) {
-    m_result = result;
-    m_ended = true;
-    if (!m_modal && m_hWnd && IsWindow(m_hWnd))
+    m_nResult = result;
+    m_bEnded = true;
+    if (!m_bModal && m_hWnd && IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
 }
 
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    bool wasLocked = m_lockNotifications;
-    m_lockNotifications = true;
-    CDataExchange exchange(this, saveAndValidate != FALSE);
+bool CDialog::UpdateData(bool saveAndValidate) {
+    bool wasLocked = m_bLockNotifications;
+    m_bLockNotifications = true;
+    CDataExchange exchange(this, saveAndValidate);
     DoDataExchange(exchange);
-    m_lockNotifications = wasLocked;
-    return exchange.m_bFailed ? FALSE : TRUE;
+    m_bLockNotifications = wasLocked;
+    return !exchange.m_bFailed;
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* message) {
+bool CDialog::PreTranslateMessage(MSG* message) {
     if (!m_hWnd || !IsWindow(m_hWnd))
-        return FALSE;
+        return false;
     // The clipboard commands reach a control as sent messages; one taken
     // from the queue was posted by another program and is dropped.
     if ((message->message == WM_COPY || message->message == WM_CUT) &&
         (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd)))
-        return TRUE;
+        return true;
     if (HandleSharedAccessKey(m_hWnd, *message))
-        return TRUE;
+        return true;
     return IsDialogMessageW(m_hWnd, message);
 }
 
 BOOL CDialog::OnInitDialog() {
     ExecuteDlgInit();
-    UpdateData(FALSE);
+    UpdateData(false);
     return TRUE;
 }
 
 void CDialog::OnOK() {
-    if (!UpdateData(TRUE))
+    if (!UpdateData(true))
         return;
     EndDialog(IDOK);
 }
@@ -310,7 +310,7 @@ void CDialog::CenterWindow(HWND over) const {
 // id of 0 ends the list.
 void CDialog::ExecuteDlgInit() {
     HINSTANCE instance = AfxGetResourceHandle();
-    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_templateId), MAKEINTRESOURCEA(240));
+    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_nTemplateId), MAKEINTRESOURCEA(240));
     if (!found)
         return;
     HGLOBAL loaded = LoadResource(instance, found);
@@ -368,7 +368,7 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND: {
         HWND control = reinterpret_cast<HWND>(lParam);
-        if (control && m_lockNotifications)
+        if (control && m_bLockNotifications)
             return TRUE; // a control's notification while data is exchanged
         bool handled = OnCommand(LOWORD(wParam), HIWORD(wParam), control);
         if (m_hWnd && IsWindow(m_hWnd))

@@ -26,17 +26,17 @@ class CDialog : public CWnd {
     INT_PTR DoModal();
     // Creates the window modeless and shows it; for tests, which drive it with
     // messages. EndDialog then destroys the window.
-    BOOL Create(HWND parent = nullptr);
+    bool Create(HWND parent = nullptr);
     // Ends the dialog with `result`.
     void EndDialog(INT_PTR result);
     // TRUE: reads the controls into the members and validates (stops at the
     // first failure, which it reports); FALSE: fills the controls. Control
     // notifications are held back meanwhile. Returns FALSE on a failed read.
-    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    bool UpdateData(bool saveAndValidate = true);
 
-    UINT TemplateId() const { return m_templateId; }
-    bool HasEnded() const { return m_ended; }
-    INT_PTR Result() const { return m_result; }
+    UINT TemplateId() const { return m_nTemplateId; }
+    bool HasEnded() const { return m_bEnded; }
+    INT_PTR Result() const { return m_nResult; }
     // The control ids that the dialog's table binds (for a check against the template).
     virtual std::vector<int> BoundControlIds() const { return {}; }
 
@@ -48,13 +48,13 @@ class CDialog : public CWnd {
     // it was handled. The base moves the focus for an access key that several
     // controls share (access_keys.h) and hands everything else to
     // IsDialogMessage.
-    virtual BOOL PreTranslateMessage(MSG* message);
+    virtual bool PreTranslateMessage(MSG* message);
 
     // Enables or disables a control. Before the control that has the focus is
     // disabled, the focus moves on (see FocusHomeId), so the dialog is never
     // left without one.
-    void EnableControl(int id, BOOL enable) const;
-    void EnableControl(HWND control, BOOL enable) const;
+    void EnableControl(int id, bool enable) const;
+    void EnableControl(HWND control, bool enable) const;
     // Gives `control` the focus as the dialog manager does (default button
     // kept right, an edit's text selected).
     void GotoDlgCtrl(HWND control) const;
@@ -108,12 +108,12 @@ class CDialog : public CWnd {
     // Moves the focus away from `leaving` before it is disabled.
     void MoveFocusFrom(HWND leaving) const;
 
-    UINT m_templateId;
-    HWND m_parent;
-    bool m_modal = false;
-    bool m_ended = false;
-    bool m_lockNotifications = false;
-    INT_PTR m_result = -1;
+    UINT m_nTemplateId;
+    HWND m_hParent;
+    bool m_bModal = false;
+    bool m_bEnded = false;
+    bool m_bLockNotifications = false;
+    INT_PTR m_nResult = -1;
 };
 
 // One row of a dialog's table: a command or notification (message WM_COMMAND,

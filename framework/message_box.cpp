@@ -19,7 +19,7 @@ int Show(UINT id, std::string text, UINT type) {
     call.stringId = id;
     call.text = std::move(text);
     CWinApp* app = AfxGetApp();
-    call.caption = app ? app->m_pszAppName : std::string();
+    call.caption = app ? app->m_strAppName : std::string();
     call.type = type;
     return test_seams::InvokeMessageBox(MessageBoxOwner(), call);
 }

@@ -86,8 +86,8 @@ void InvokeShellExecute(HWND owner, const char* verb, const char* file, const ch
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     static const auto shellExecute = [] {
         HMODULE shell = LoadLibraryA("shell32.dll");
-        return shell ? reinterpret_cast<ShellExecuteFn>(reinterpret_cast<void (*)()>(
-                           GetProcAddress(shell, "ShellExecuteA")))
+        return shell ? reinterpret_cast<ShellExecuteFn>(
+                           reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteA")))
                      : nullptr;
     }();
     if (shellExecute)

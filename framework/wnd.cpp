@@ -53,8 +53,8 @@ CToolTipCtrl::~CToolTipCtrl() {
         DestroyWindow(m_hWnd);
 }
 
-BOOL CToolTipCtrl::Create(HWND owner) {
-    m_owner = owner;
+bool CToolTipCtrl::Create(HWND owner) {
+    m_hOwner = owner;
     m_hWnd = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)),
@@ -62,11 +62,11 @@ BOOL CToolTipCtrl::Create(HWND owner) {
     return m_hWnd != nullptr;
 }
 
-BOOL CToolTipCtrl::AddTool(HWND tool, const char* text) const {
+bool CToolTipCtrl::AddTool(HWND tool, const char* text) const {
     TTTOOLINFOA info = {};
     info.cbSize = TTTOOLINFOA_V2_SIZE;
     info.uFlags = TTF_IDISHWND;
-    info.hwnd = m_owner;
+    info.hwnd = m_hOwner;
     info.uId = reinterpret_cast<UINT_PTR>(tool);
     info.lpszText = const_cast<char*>(text);
     return static_cast<BOOL>(SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info)));
@@ -76,24 +76,24 @@ CSubclassWnd::~CSubclassWnd() {
     UnsubclassWindow();
 }
 
-BOOL CSubclassWnd::SubclassWindow(HWND hwnd) {
-    if (!hwnd || m_previous)
-        return FALSE;
+bool CSubclassWnd::SubclassWindow(HWND hwnd) {
+    if (!hwnd || m_pfnPrevious)
+        return false;
     m_hWnd = hwnd;
     SetPropA(hwnd, kSubclassProp, this);
     // A Unicode procedure, so that the control stays a Unicode window (see
     // the dialog base) and keeps every character typed into it.
-    m_previous = reinterpret_cast<WNDPROC>(
+    m_pfnPrevious = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticProc)));
-    return m_previous != nullptr;
+    return m_pfnPrevious != nullptr;
 }
 
 void CSubclassWnd::UnsubclassWindow() {
-    if (m_hWnd && m_previous && IsWindow(m_hWnd)) {
-        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+    if (m_hWnd && m_pfnPrevious && IsWindow(m_hWnd)) {
+        SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnPrevious));
         RemovePropA(m_hWnd, kSubclassProp);
     }
-    m_previous = nullptr;
+    m_pfnPrevious = nullptr;
 }
 
 LRESULT CSubclassWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,7 +101,7 @@ LRESULT CSubclassWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CSubclassWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcW(m_previous, m_hWnd, message, wParam, lParam);
+    return CallWindowProcW(m_pfnPrevious, m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CSubclassWnd::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -109,7 +109,7 @@ LRESULT CALLBACK CSubclassWnd::StaticProc(HWND hwnd, UINT message, WPARAM wParam
     if (!self)
         return ::DefWindowProcW(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        WNDPROC previous = self->m_previous;
+        WNDPROC previous = self->m_pfnPrevious;
         self->UnsubclassWindow();
         self->m_hWnd = nullptr;
         return CallWindowProcW(previous, hwnd, message, wParam, lParam);

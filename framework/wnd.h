@@ -92,17 +92,17 @@ class CToolTipCtrl : public CWnd {
   public:
     ~CToolTipCtrl() override;
     // Creates the tooltip control owned by `owner`.
-    BOOL Create(HWND owner);
+    bool Create(HWND owner);
     // Adds a tool identified by the window `tool` itself (no rectangle, no
     // number), so the control does not subclass it.
-    BOOL AddTool(HWND tool, const char* text) const;
-    void Activate(BOOL active) const { SendMessage(TTM_ACTIVATE, active); }
+    bool AddTool(HWND tool, const char* text) const;
+    void Activate(bool active) const { SendMessage(TTM_ACTIVATE, active ? TRUE : FALSE); }
     void RelayEvent(const MSG* message) const {
         SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(message));
     }
 
   private:
-    HWND m_owner = nullptr;
+    HWND m_hOwner = nullptr;
 };
 
 // A control whose messages reach WindowProc first; DefWindowProc hands them
@@ -110,7 +110,7 @@ class CToolTipCtrl : public CWnd {
 class CSubclassWnd : public CWnd {
   public:
     ~CSubclassWnd() override;
-    BOOL SubclassWindow(HWND hwnd);
+    bool SubclassWindow(HWND hwnd);
     void UnsubclassWindow();
 
   protected:
@@ -119,5 +119,5 @@ class CSubclassWnd : public CWnd {
 
   private:
     static LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    WNDPROC m_previous = nullptr;
+    WNDPROC m_pfnPrevious = nullptr;
 };

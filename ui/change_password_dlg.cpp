@@ -32,7 +32,7 @@ void CChangePasswordDlg::OnOK() {
         !CheckTextFitsCodePage(IDC_CONFIRM_PASSWORD, "Confirm New Password",
                                IDS_CHARACTERS_NOT_STORABLE))
         return;
-    if (!UpdateData(TRUE))
+    if (!UpdateData(true))
         return;
     m_strConfirmPassword = TrimRight(m_strConfirmPassword);
     m_strNewPassword = TrimRight(m_strNewPassword);

@@ -175,10 +175,10 @@ void CKeyfolioDlg::CreateToolTips() {
         return;
     m_toolTip.AddTool(m_btnGenerate.m_hWnd, "Generate Random Password");
     m_toolTip.AddTool(m_btnLaunch.m_hWnd, "Launch URL");
-    m_toolTip.Activate(TRUE);
+    m_toolTip.Activate(true);
 }
 
-BOOL CKeyfolioDlg::PreTranslateMessage(MSG* message) {
+bool CKeyfolioDlg::PreTranslateMessage(MSG* message) {
     if (m_toolTip.m_hWnd)
         m_toolTip.RelayEvent(message);
     return CDialog::PreTranslateMessage(message);
@@ -277,7 +277,7 @@ int CKeyfolioDlg::FindListItem(const std::string& text) const {
 }
 
 void CKeyfolioDlg::EnableButton(int id, bool enable) const {
-    EnableControl(id, enable ? TRUE : FALSE);
+    EnableControl(id, enable);
 }
 
 // The one place that sets the workflow state and the controls that follow
@@ -304,7 +304,7 @@ void CKeyfolioDlg::OnFieldChange() {
         return;
     if (m_strCurrentDescription.empty() && !IsNewEntry())
         return;
-    UpdateData(TRUE);
+    UpdateData(true);
     ApplyState(AfterEdit(m_state));
 }
 
@@ -353,7 +353,7 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
     // A field the exchange refuses (a text longer than its field takes, which
     // only a foreign file can give) has been reported; storing now would drop
     // the edits of the fields after it.
-    if (!UpdateData(TRUE))
+    if (!UpdateData(true))
         return false;
     std::string description = DescriptionText();
     if (description.empty()) {
@@ -488,13 +488,13 @@ void CKeyfolioDlg::ShowEntry(bool bClear) {
         m_strURL = m_pCurrentEntry->Url();
         m_strComments = m_pCurrentEntry->Comments();
     }
-    UpdateData(FALSE);
+    UpdateData(false);
 }
 
 // --- Launch and generator --------------------------------------------------
 
 void CKeyfolioDlg::OnLaunch() {
-    UpdateData(TRUE);
+    UpdateData(true);
     LaunchUrl(m_strURL);
 }
 

@@ -25,7 +25,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
 
     static std::span<const MessageMapEntry<CKeyfolioDlg>> MessageMap();
 
-    BOOL PreTranslateMessage(MSG* message) override;
+    bool PreTranslateMessage(MSG* message) override;
 
     CInfoDatabase m_database;
     CInfoEntry* m_pCurrentEntry = nullptr;

@@ -44,13 +44,13 @@ std::span<const MessageMapEntry<CPassgenDlg>> CPassgenDlg::MessageMap() {
 void CPassgenDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDOK, m_btnOK);
     DDX_Control(dx, IDC_PASSGEN_SPIN, m_spinLength);
-    DDX_Check(dx, IDC_PASSGEN_LETTERS, m_bLetters);
-    DDX_Check(dx, IDC_PASSGEN_LOWER, m_bLower);
+    DDX_Check(dx, IDC_PASSGEN_LETTERS, m_nLetters);
+    DDX_Check(dx, IDC_PASSGEN_LOWER, m_nLower);
     DDX_Text(dx, IDC_PASSGEN_RESULT, m_strPassword);
     DDV_MaxChars(dx, m_strPassword, kMaxPasswordChars);
-    DDX_Check(dx, IDC_PASSGEN_NUMBERS, m_bNumbers);
-    DDX_Check(dx, IDC_PASSGEN_SYMBOLS, m_bSymbols);
-    DDX_Check(dx, IDC_PASSGEN_UPPER, m_bUpper);
+    DDX_Check(dx, IDC_PASSGEN_NUMBERS, m_nNumbers);
+    DDX_Check(dx, IDC_PASSGEN_SYMBOLS, m_nSymbols);
+    DDX_Check(dx, IDC_PASSGEN_UPPER, m_nUpper);
     DDX_Text(dx, IDC_PASSGEN_LENGTH, m_nLength);
     DDV_MinMaxInt(dx, m_nLength, kMinLength, kMaxLength);
     DDX_Radio(dx, IDC_PASSGEN_LETTER, m_nStartsWith);
@@ -62,11 +62,11 @@ BOOL CPassgenDlg::OnInitDialog() {
     if (m_nLength < kMinLength)
         m_nLength = kMinLength;
     m_nStartsWith = app->GetProfileInt(kSection, "StartsWith", 0);
-    m_bUpper = app->GetProfileInt(kSection, "Upper", 1);
-    m_bLower = app->GetProfileInt(kSection, "Lower", 1);
-    m_bLetters = app->GetProfileInt(kSection, "Letters", 1);
-    m_bNumbers = app->GetProfileInt(kSection, "Numbers", 1);
-    m_bSymbols = app->GetProfileInt(kSection, "Symbols", 0);
+    m_nUpper = app->GetProfileInt(kSection, "Upper", 1);
+    m_nLower = app->GetProfileInt(kSection, "Lower", 1);
+    m_nLetters = app->GetProfileInt(kSection, "Letters", 1);
+    m_nNumbers = app->GetProfileInt(kSection, "Numbers", 1);
+    m_nSymbols = app->GetProfileInt(kSection, "Symbols", 0);
 
     SendDlgItemMessageA(m_hWnd, IDC_PASSGEN_LENGTH, EM_LIMITTEXT, kLengthTypingLimit, 0);
     CDialog::OnInitDialog();
@@ -75,10 +75,10 @@ BOOL CPassgenDlg::OnInitDialog() {
 }
 
 void CPassgenDlg::OnGenerate() {
-    if (!UpdateData(TRUE))
+    if (!UpdateData(true))
         return;
-    const PassgenSettings settings{m_nLength,  m_nStartsWith, m_bUpper,  m_bLower,
-                                   m_bLetters, m_bNumbers,    m_bSymbols};
+    const PassgenSettings settings{m_nLength,  m_nStartsWith, m_nUpper,  m_nLower,
+                                   m_nLetters, m_nNumbers,    m_nSymbols};
     SecretText password;
     const std::unique_ptr<RandomSource> source = MakeRandomSource();
     const PassgenResult result = GeneratePassword(settings, *source, password);
@@ -87,7 +87,7 @@ void CPassgenDlg::OnGenerate() {
         return;
     }
     m_strPassword = password;
-    UpdateData(FALSE);
+    UpdateData(false);
     m_btnOK.EnableWindow(TRUE);
 }
 
@@ -105,16 +105,16 @@ void CPassgenDlg::OnDestroy() {
         m_nLength = kMinLength;
         SetDlgItemInt(m_hWnd, IDC_PASSGEN_LENGTH, static_cast<UINT>(m_nLength), TRUE);
     }
-    UpdateData(TRUE); // a failed read has been reported; what was read is saved
+    UpdateData(true); // a failed read has been reported; what was read is saved
 
     CWinApp* app = AfxGetApp();
     app->WriteProfileInt(kSection, "Length", m_nLength);
     app->WriteProfileInt(kSection, "StartsWith", m_nStartsWith);
-    app->WriteProfileInt(kSection, "Upper", m_bUpper);
-    app->WriteProfileInt(kSection, "Lower", m_bLower);
-    app->WriteProfileInt(kSection, "Letters", m_bLetters);
-    app->WriteProfileInt(kSection, "Numbers", m_bNumbers);
-    app->WriteProfileInt(kSection, "Symbols", m_bSymbols);
+    app->WriteProfileInt(kSection, "Upper", m_nUpper);
+    app->WriteProfileInt(kSection, "Lower", m_nLower);
+    app->WriteProfileInt(kSection, "Letters", m_nLetters);
+    app->WriteProfileInt(kSection, "Numbers", m_nNumbers);
+    app->WriteProfileInt(kSection, "Symbols", m_nSymbols);
     CDialog::OnDestroy();
 }
 

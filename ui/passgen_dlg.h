@@ -24,12 +24,12 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
 
     CButton m_btnOK;
     CSpinButtonCtrl m_spinLength;
-    BOOL m_bLetters = 0;
-    BOOL m_bLower = 0;
+    int m_nLetters = 0;
+    int m_nLower = 0;
     SecretText m_strPassword;
-    BOOL m_bNumbers = 0;
-    BOOL m_bSymbols = 0;
-    BOOL m_bUpper = 0;
+    int m_nNumbers = 0;
+    int m_nSymbols = 0;
+    int m_nUpper = 0;
     int m_nLength = 0;
     int m_nStartsWith = -1; // 0 Letter, 1 Number, 2 Symbol, -1 none selected
 

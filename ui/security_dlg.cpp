@@ -32,26 +32,26 @@ void CSecurityDlg::DoDataExchange(CDataExchange& dx) {
     DDV_MaxChars(dx, m_strPassword, kMaxPasswordChars);
 }
 
-BOOL CSecurityDlg::VerifyPassword() {
+bool CSecurityDlg::VerifyPassword() {
     m_bFieldRefused = false;
     if (!CheckTextFitsCodePage(IDC_SECURITY_PASSWORD, "Password", IDS_CHARACTERS_NOT_STORABLE) ||
-        !UpdateData(TRUE)) {
+        !UpdateData(true)) {
         m_bFieldRefused = true;
-        return FALSE;
+        return false;
     }
     // The member loses the trailing white space; the field keeps it.
     m_strPassword = TrimRight(m_strPassword);
     switch (m_pDatabase->Open(m_strPassword.c_str())) {
     case OpenResult::Opened:
-        return TRUE;
+        return true;
     case OpenResult::WrongPassword:
-        return FALSE;
+        return false;
     case OpenResult::Unreadable:
         // What could be read is shown; the next save keeps the file beside.
         ShowWarning(IDS_LOAD_FAILED);
-        return TRUE;
+        return true;
     }
-    return FALSE;
+    return false;
 }
 
 void CSecurityDlg::OnOK() {
@@ -82,7 +82,7 @@ void CSecurityDlg::OnChange() {
         return;
     }
     m_strPassword = change.m_strNewPassword;
-    UpdateData(FALSE);
+    UpdateData(false);
 }
 
 void CSecurityDlg::OnHelp() {

@@ -33,7 +33,7 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // stays set and the next write replaces the file). FALSE when the
     // password does not open the file, or when the field's text was refused
     // (its prompt shown; the database untouched).
-    BOOL VerifyPassword();
+    bool VerifyPassword();
 
     static std::span<const MessageMapEntry<CSecurityDlg>> MessageMap();
 

@@ -61,12 +61,12 @@ bool AnotherThreadCanTake(const std::string& name) {
 
 // 1
 TEST(IsAlreadyRunning, TrueOnceTheNameIsHeld) {
-    g_application.m_pszAppName = UniqueName("held");
+    g_application.m_strAppName = UniqueName("held");
     EXPECT_FALSE(g_application.IsAlreadyRunning()) << "no one holds the name yet";
-    EXPECT_TRUE(AnotherThreadCanTake(g_application.m_pszAppName)) << "the mutex is released";
+    EXPECT_TRUE(AnotherThreadCanTake(g_application.m_strAppName)) << "the mutex is released";
     EXPECT_TRUE(g_application.IsAlreadyRunning()) << "the first handle stays open";
 
-    g_application.m_pszAppName = UniqueName("other");
+    g_application.m_strAppName = UniqueName("other");
     EXPECT_FALSE(g_application.IsAlreadyRunning()) << "another name is free";
 }
 
@@ -74,7 +74,7 @@ TEST(IsAlreadyRunning, NameTakenByAnotherKindOfObjectCountsAsNotRunning) {
     std::string name = UniqueName("event");
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
     ASSERT_NE(event, nullptr);
-    g_application.m_pszAppName = name;
+    g_application.m_strAppName = name;
     EXPECT_FALSE(g_application.IsAlreadyRunning());
     CloseHandle(event);
 }

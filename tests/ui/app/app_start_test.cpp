@@ -109,8 +109,8 @@ TEST(ProgramCommandLine, DatabaseFromTheFirstArgument) {
 // Restores the application's caption when a test has changed it.
 class CaptionRestorer {
   public:
-    CaptionRestorer() : m_saved(AfxGetApp()->m_pszAppName) {}
-    ~CaptionRestorer() { AfxGetApp()->m_pszAppName = m_saved; }
+    CaptionRestorer() : m_saved(AfxGetApp()->m_strAppName) {}
+    ~CaptionRestorer() { AfxGetApp()->m_strAppName = m_saved; }
     CaptionRestorer(const CaptionRestorer&) = delete;
     CaptionRestorer& operator=(const CaptionRestorer&) = delete;
 
@@ -123,14 +123,14 @@ CKeyfolioApp g_fresh;
 
 TEST(MessageCaptions, ExecutableNameUntilTheTitleIsSet) {
     g_fresh.InitDefaults(GetModuleHandleA(nullptr));
-    ASSERT_EQ(g_fresh.m_pszAppName, "ui_app_tests");
+    ASSERT_EQ(g_fresh.m_strAppName, "ui_app_tests");
 
     CaptionRestorer restorer;
     ui_test::MessageBoxes boxes;
-    AfxGetApp()->m_pszAppName = g_fresh.m_pszAppName;
+    AfxGetApp()->m_strAppName = g_fresh.m_strAppName;
     AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK | MB_ICONEXCLAMATION);
 
-    AfxGetApp()->m_pszAppName = LoadResourceString(IDS_APP_TITLE);
+    AfxGetApp()->m_strAppName = LoadResourceString(IDS_APP_TITLE);
     AfxMessageBox(IDS_LOAD_FAILED, MB_OK | MB_ICONEXCLAMATION);
     AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
 
@@ -154,8 +154,8 @@ TEST(ApplicationDefaults, SettingsAndHelpFileNamedAfterTheExecutable) {
     std::string path = self;
     ASSERT_GT(path.size(), 4u);
     EXPECT_EQ(g_fresh.m_strExePath, path);
-    EXPECT_EQ(g_fresh.m_pszProfileName, "ui_app_tests.INI");
-    EXPECT_EQ(g_fresh.m_pszHelpFilePath, path.substr(0, path.size() - 4) + ".HLP");
+    EXPECT_EQ(g_fresh.m_strProfileName, "ui_app_tests.INI");
+    EXPECT_EQ(g_fresh.m_strHelpFilePath, path.substr(0, path.size() - 4) + ".HLP");
 }
 
 // 5

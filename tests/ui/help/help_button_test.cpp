@@ -115,7 +115,7 @@ TEST(HelpWithoutTheGuide, OpensTheOldHelpFileThroughWinHelp) {
             press.press(kind, open, [&] { return !winHelp.contexts.empty(); });
 
             EXPECT_EQ(winHelp.contexts, std::vector<DWORD>{kind.context});
-            EXPECT_EQ(winHelp.files, std::vector<std::string>{AfxGetApp()->m_pszHelpFilePath});
+            EXPECT_EQ(winHelp.files, std::vector<std::string>{AfxGetApp()->m_strHelpFilePath});
             EXPECT_TRUE(html.calls.empty());
             if (row.message) {
                 ASSERT_EQ(boxes.Calls().size(), 1u);

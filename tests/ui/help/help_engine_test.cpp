@@ -34,19 +34,19 @@ class Help : public ::testing::Test {
 // 1
 TEST_F(Help, DefaultsNameTheGuideBesideTheExecutable) {
     CWinApp& app = *AfxGetApp();
-    const std::string helpFile = app.m_pszHelpFilePath;
+    const std::string helpFile = app.m_strHelpFilePath;
     app.m_strHtmlHelpFilePath.clear();
     app.InitDefaults(GetModuleHandleA(nullptr));
 
     EXPECT_EQ(app.m_strHtmlHelpFilePath, ProgramFolder() + "\\keyfolio.chm");
     const std::string& exe = app.m_strExePath;
     ASSERT_GT(exe.size(), 4u);
-    EXPECT_EQ(app.m_pszHelpFilePath, exe.substr(0, exe.size() - 4) + ".HLP");
-    EXPECT_EQ(app.m_pszHelpFilePath, helpFile);
+    EXPECT_EQ(app.m_strHelpFilePath, exe.substr(0, exe.size() - 4) + ".HLP");
+    EXPECT_EQ(app.m_strHelpFilePath, helpFile);
 
     // What the test's start-up set that InitDefaults replaces.
-    app.m_pszProfileName = "keyfolio.ini";
-    app.m_pszAppName = "Keyfolio";
+    app.m_strProfileName = "keyfolio.ini";
+    app.m_strAppName = "Keyfolio";
 }
 
 // 2
@@ -119,8 +119,8 @@ TEST_F(Help, TheProgramsEndClosesTheHelp) {
         EXPECT_TRUE(winHelp.contexts.empty());
     }
     // What the test's start-up set that the framework's start replaces.
-    app.m_pszProfileName = "keyfolio.ini";
-    app.m_pszAppName = "Keyfolio";
+    app.m_strProfileName = "keyfolio.ini";
+    app.m_strAppName = "Keyfolio";
 }
 
 // 4

@@ -234,7 +234,7 @@ TEST_F(MainWindowInit, HelpOpensContext100) {
     HelpEngine engine(true);
     ui_test::Click(hwnd, IDC_HELP_BUTTON);
     EXPECT_EQ(engine.contexts, std::vector<DWORD>{100});
-    EXPECT_EQ(engine.files, std::vector<std::string>{AfxGetApp()->m_pszHelpFilePath});
+    EXPECT_EQ(engine.files, std::vector<std::string>{AfxGetApp()->m_strHelpFilePath});
     EXPECT_TRUE(m_boxes.Calls().empty());
 }
 

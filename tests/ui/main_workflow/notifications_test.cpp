@@ -113,7 +113,7 @@ TEST_F(Notifications, DataExchangeIsNoEdit) {
         {"members exchanged into the fields", Do([this] {
              Dlg().m_strUserName = "exchanged";
              Dlg().m_strComments = "";
-             Dlg().UpdateData(FALSE);
+             Dlg().UpdateData(false);
          }),
          exchanged},
     });

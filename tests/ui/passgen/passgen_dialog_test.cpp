@@ -368,7 +368,7 @@ TEST_F(PassgenDialog, HelpOpensContext101) {
     ui_test::Click(dlg, IDC_HELP_BUTTON);
     test_seams::SetHelpHandler(nullptr);
     EXPECT_EQ(contexts, std::vector<DWORD>{101});
-    EXPECT_EQ(file, AfxGetApp()->m_pszHelpFilePath);
+    EXPECT_EQ(file, AfxGetApp()->m_strHelpFilePath);
     EXPECT_TRUE(boxes.Calls().empty());
 }
 

@@ -95,7 +95,7 @@ TEST(HelpButton, OpensTheHelpFileAtTheDialogsContext) {
 
         EXPECT_EQ(help.Contexts(), std::vector<DWORD>{row.context});
         ASSERT_EQ(help.Files().size(), 1u);
-        EXPECT_EQ(help.Files()[0], AfxGetApp()->m_pszHelpFilePath);
+        EXPECT_EQ(help.Files()[0], AfxGetApp()->m_strHelpFilePath);
         EXPECT_TRUE(boxes.Calls().empty());
         EXPECT_FALSE(dialog->HasEnded());
     }

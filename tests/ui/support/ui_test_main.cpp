@@ -12,8 +12,8 @@
 int main(int argc, char** argv) {
     static CWinApp app;
     app.InitDefaults(GetModuleHandleA(nullptr));
-    app.m_pszProfileName = "keyfolio.ini";
-    app.m_pszAppName = "Keyfolio";
+    app.m_strProfileName = "keyfolio.ini";
+    app.m_strAppName = "Keyfolio";
 
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
