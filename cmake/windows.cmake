@@ -51,7 +51,9 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/res")
 file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/*.cpp)
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp)
 list(FILTER UI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
-set(WIN_LIBS comctl32 user32 gdi32 kernel32)
+# No comctl32: the program loads it when a window first needs a common control
+# (framework/common_controls.h), not at start.
+set(WIN_LIBS user32 gdi32 kernel32)
 
 if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
     add_library(keyfolio_ui STATIC ${FRAMEWORK_SOURCES} ${UI_SOURCES})
