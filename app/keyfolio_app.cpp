@@ -4,7 +4,6 @@
 #include "resource.h"
 #include "ui/keyfolio_dlg.h"
 
-#include <commctrl.h>
 #include <cstdlib>
 
 std::string DataFileFromArguments(int argc, char** argv, const std::string& defaultPath) {
@@ -14,10 +13,8 @@ std::string DataFileFromArguments(int argc, char** argv, const std::string& defa
 }
 
 bool CKeyfolioApp::InitInstance() {
-    // The common controls (tooltip, up-down) with the system's look.
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-
+    // The common controls (the tooltips, the generator's up-down control) are
+    // loaded when a window first needs them (framework/common_controls.h).
     if (IsAlreadyRunning()) {
         AfxMessageBox(IDS_ALREADY_RUNNING, MB_OK | MB_ICONEXCLAMATION);
         return false;

@@ -33,6 +33,12 @@ add_test(NAME core_tests_cp1251 COMMAND core_tests --gtest_filter=AnsiLowerTest.
          WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 set_tests_properties(core_tests_cp1251 PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;KEYFOLIO_EXPECT_ACP=1251")
+# The program loads CNG's bcrypt.dll at its first use: a run in which Wine
+# refuses the library, for the tests of what then fails and what still works.
+add_test(NAME core_tests_without_cng COMMAND core_tests --gtest_filter=WithoutCng.*
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(core_tests_without_cng PROPERTIES SKIP_RETURN_CODE 77
+    ENVIRONMENT "LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;WINEDLLOVERRIDES=bcrypt=;KEYFOLIO_EXPECT_NO_CNG=1")
 
 # Writes the strong fixture file from this build's cryptography (CNG).
 add_executable(make_strong_fixture ${CMAKE_SOURCE_DIR}/tools/make_strong_fixture.cpp)
@@ -45,7 +51,9 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/res")
 file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/*.cpp)
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp)
 list(FILTER UI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
-set(WIN_LIBS comctl32 user32 gdi32 kernel32)
+# No comctl32: the program loads it when a window first needs a common control
+# (framework/common_controls.h), not at start.
+set(WIN_LIBS user32 gdi32 kernel32)
 
 if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
     add_library(keyfolio_ui STATIC ${FRAMEWORK_SOURCES} ${UI_SOURCES})

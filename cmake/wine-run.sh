@@ -11,7 +11,9 @@ prefix=$1
 shift
 export WINEPREFIX="$prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Overrides from the caller (a test that runs without a system library, say)
+# come after the prefix's own.
+export WINEDLLOVERRIDES="mscoree=;mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 # The PE header's machine field: 0x8664 for x86-64, 0x014c for i386.
 machine=$(od -An -tx1 -j "$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')" -N 6 "$1" | tr -d ' \n')

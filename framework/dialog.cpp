@@ -2,6 +2,7 @@
 
 #include "framework/access_keys.h"
 #include "framework/app.h"
+#include "framework/common_controls.h"
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "framework/test_seams.h"
@@ -57,6 +58,10 @@ HWND CDialog::PickOwner() const {
 HWND CDialog::CreateFromTemplate(HWND owner) {
     m_bEnded = false;
     m_nResult = -1;
+    // Without them the template's common controls, and so the window, cannot
+    // be made: the creation below then fails.
+    if (HoldsCommonControls())
+        EnsureCommonControls();
     // Made as Unicode windows, so that every control holds exactly what the
     // user typed: a character the ANSI code page cannot hold is then still
     // there to be found and refused, instead of having become a '?' on its

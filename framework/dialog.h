@@ -81,6 +81,10 @@ class CDialog : public CWnd {
     // Opens the application's help at HelpContext(), when there is one.
     void ShowHelp() const;
 
+    // True for a dialog whose template holds a common control: the common
+    // controls are then loaded before its window is made (common_controls.h).
+    virtual bool HoldsCommonControls() const { return false; }
+
     virtual void DoDataExchange(CDataExchange&) {}
     // Adds the template's initial list items, fills the controls. TRUE: the
     // focus goes to the first tab stop.

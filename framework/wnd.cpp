@@ -1,5 +1,7 @@
 #include "framework/wnd.h"
 
+#include "framework/common_controls.h"
+
 #include <vector>
 
 namespace {
@@ -55,6 +57,8 @@ CToolTipCtrl::~CToolTipCtrl() {
 
 bool CToolTipCtrl::Create(HWND owner) {
     m_hOwner = owner;
+    if (!EnsureCommonControls())
+        return false;
     m_hWnd = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE)),

@@ -91,7 +91,8 @@ class CSpinButtonCtrl : public CWnd {
 class CToolTipCtrl : public CWnd {
   public:
     ~CToolTipCtrl() override;
-    // Creates the tooltip control owned by `owner`.
+    // Creates the tooltip control owned by `owner`, the common controls
+    // loaded first when they are not yet (common_controls.h).
     bool Create(HWND owner);
     // Adds a tool identified by the window `tool` itself (no rectangle, no
     // number), so the control does not subclass it.

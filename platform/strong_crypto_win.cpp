@@ -1,6 +1,7 @@
 #include "strong_crypto.h"
 
 #include "secure_zero.h"
+#include "system_library.h"
 
 #include <windows.h>
 
@@ -8,16 +9,56 @@
 
 namespace {
 
+// The functions of CNG that the strong file uses, from the system's
+// bcrypt.dll, looked up at the first call that needs them: the program starts
+// without the library, which most runs never need.
+struct Cng {
+    decltype(&BCryptOpenAlgorithmProvider) openAlgorithmProvider = nullptr;
+    decltype(&BCryptCloseAlgorithmProvider) closeAlgorithmProvider = nullptr;
+    decltype(&BCryptSetProperty) setProperty = nullptr;
+    decltype(&BCryptGenerateSymmetricKey) generateSymmetricKey = nullptr;
+    decltype(&BCryptDestroyKey) destroyKey = nullptr;
+    decltype(&BCryptEncrypt) encrypt = nullptr;
+    decltype(&BCryptDecrypt) decrypt = nullptr;
+    decltype(&BCryptDeriveKeyPBKDF2) deriveKeyPbkdf2 = nullptr;
+};
+
+template <typename Function> bool Find(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(FindSystemFunction("bcrypt.dll", name));
+    return function != nullptr;
+}
+
+// All of CNG's functions, or none when the library or any one of them cannot
+// be had: no provider then opens, and every operation fails as it does when
+// CNG itself fails.
+const Cng& Library() {
+    static const Cng library = [] {
+        Cng found;
+        const bool complete = Find(found.openAlgorithmProvider, "BCryptOpenAlgorithmProvider") &&
+                              Find(found.closeAlgorithmProvider, "BCryptCloseAlgorithmProvider") &&
+                              Find(found.setProperty, "BCryptSetProperty") &&
+                              Find(found.generateSymmetricKey, "BCryptGenerateSymmetricKey") &&
+                              Find(found.destroyKey, "BCryptDestroyKey") &&
+                              Find(found.encrypt, "BCryptEncrypt") &&
+                              Find(found.decrypt, "BCryptDecrypt") &&
+                              Find(found.deriveKeyPbkdf2, "BCryptDeriveKeyPBKDF2");
+        return complete ? found : Cng{};
+    }();
+    return library;
+}
+
 // An algorithm provider of CNG, closed when it goes.
 class Provider {
   public:
     Provider(LPCWSTR algorithm, ULONG flags) {
-        if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&m_handle, algorithm, nullptr, flags)))
+        const Cng& cng = Library();
+        if (cng.openAlgorithmProvider == nullptr ||
+            !BCRYPT_SUCCESS(cng.openAlgorithmProvider(&m_handle, algorithm, nullptr, flags)))
             m_handle = nullptr;
     }
     ~Provider() {
         if (m_handle != nullptr)
-            BCryptCloseAlgorithmProvider(m_handle, 0);
+            Library().closeAlgorithmProvider(m_handle, 0);
     }
     Provider(const Provider&) = delete;
     Provider& operator=(const Provider&) = delete;
@@ -33,19 +74,19 @@ class GcmKey {
   public:
     explicit GcmKey(std::span<const unsigned char> key) : m_aes(BCRYPT_AES_ALGORITHM, 0) {
         if (m_aes.Get() == nullptr ||
-            !BCRYPT_SUCCESS(BCryptSetProperty(
+            !BCRYPT_SUCCESS(Library().setProperty(
                 m_aes.Get(), BCRYPT_CHAINING_MODE,
                 reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_GCM)),
                 sizeof(BCRYPT_CHAIN_MODE_GCM), 0)))
             return;
-        if (!BCRYPT_SUCCESS(BCryptGenerateSymmetricKey(m_aes.Get(), &m_key, nullptr, 0,
-                                                       const_cast<PUCHAR>(key.data()),
-                                                       static_cast<ULONG>(key.size()), 0)))
+        if (!BCRYPT_SUCCESS(Library().generateSymmetricKey(m_aes.Get(), &m_key, nullptr, 0,
+                                                           const_cast<PUCHAR>(key.data()),
+                                                           static_cast<ULONG>(key.size()), 0)))
             m_key = nullptr;
     }
     ~GcmKey() {
         if (m_key != nullptr)
-            BCryptDestroyKey(m_key);
+            Library().destroyKey(m_key);
     }
     GcmKey(const GcmKey&) = delete;
     GcmKey& operator=(const GcmKey&) = delete;
@@ -98,9 +139,9 @@ bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> non
         return false;
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
     ULONG written = 0;
-    return BCRYPT_SUCCESS(BCryptEncrypt(gcm.Get(), Bytes(plain), static_cast<ULONG>(plain.size()),
-                                        &info, nullptr, 0, Bytes(cipher),
-                                        static_cast<ULONG>(cipher.size()), &written, 0)) &&
+    return BCRYPT_SUCCESS(Library().encrypt(
+               gcm.Get(), Bytes(plain), static_cast<ULONG>(plain.size()), &info, nullptr, 0,
+               Bytes(cipher), static_cast<ULONG>(cipher.size()), &written, 0)) &&
            written == plain.size();
 }
 
@@ -112,9 +153,9 @@ bool Open(std::span<const unsigned char> key, std::span<const unsigned char> non
         return false;
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
     ULONG written = 0;
-    return BCRYPT_SUCCESS(BCryptDecrypt(gcm.Get(), Bytes(cipher), static_cast<ULONG>(cipher.size()),
-                                        &info, nullptr, 0, Bytes(plain),
-                                        static_cast<ULONG>(plain.size()), &written, 0)) &&
+    return BCRYPT_SUCCESS(Library().decrypt(
+               gcm.Get(), Bytes(cipher), static_cast<ULONG>(cipher.size()), &info, nullptr, 0,
+               Bytes(plain), static_cast<ULONG>(plain.size()), &written, 0)) &&
            written == cipher.size();
 }
 
@@ -126,7 +167,7 @@ bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
     Provider hmac(BCRYPT_SHA256_ALGORITHM, BCRYPT_ALG_HANDLE_HMAC_FLAG);
     const bool derived = !key.empty() && iterations >= 1 && FitsUlong(password.size()) &&
                          FitsUlong(salt.size()) && FitsUlong(key.size()) && hmac.Get() != nullptr &&
-                         BCRYPT_SUCCESS(BCryptDeriveKeyPBKDF2(
+                         BCRYPT_SUCCESS(Library().deriveKeyPbkdf2(
                              hmac.Get(), Bytes(password), static_cast<ULONG>(password.size()),
                              Bytes(salt), static_cast<ULONG>(salt.size()), iterations, key.data(),
                              static_cast<ULONG>(key.size()), 0));

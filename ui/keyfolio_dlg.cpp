@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "framework/ddx.h"
+#include "framework/mapped_bitmap.h"
 #include "framework/message_box.h"
 #include "framework/window_placement.h"
 #include "resource.h"
@@ -11,8 +12,6 @@
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
 #include "ui/trim.h"
-
-#include <commctrl.h>
 
 namespace {
 
@@ -95,7 +94,6 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     m_cbDescription.LimitText(100);
     m_editPassword.SendMessage(EM_LIMITTEXT, 100);
     m_btnLaunch.EnableWindow(FALSE);
-    CreateToolTips();
     PostMessage(WM_SHOW_LOGIN);
     return TRUE;
 }
@@ -145,9 +143,10 @@ void CKeyfolioDlg::ExtendSystemMenu() {
 // The pictures with their magenta background shown in the button-face colour
 // of this moment.
 void CKeyfolioDlg::ShowPictures() {
-    COLORMAP map = {RGB(255, 0, 255), GetSysColor(COLOR_BTNFACE)};
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
     auto mapped = [&](int bitmapId) {
-        HBITMAP bitmap = CreateMappedBitmap(AfxGetResourceHandle(), bitmapId, 0, &map, 1);
+        HBITMAP bitmap =
+            LoadMappedBitmap(AfxGetResourceHandle(), bitmapId, RGB(255, 0, 255), face);
         if (bitmap)
             m_mappedBitmaps.push_back(bitmap);
         return bitmap;
@@ -458,10 +457,15 @@ LRESULT CKeyfolioDlg::OnRestoreDescription(WPARAM, LPARAM) {
 LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
     CSecurityDlg security;
     security.m_pDatabase = &m_database;
-    if (security.DoModal() == IDOK)
+    if (security.DoModal() == IDOK) {
+        // The tooltips serve only a window that can be used: made after the
+        // login, so that the prompt comes up without waiting for the common
+        // controls to load.
+        CreateToolTips();
         FillDescriptionList();
-    else
+    } else {
         PostMessage(WM_CLOSE);
+    }
     OnNew();
     return 0;
 }

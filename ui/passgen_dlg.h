@@ -42,6 +42,8 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
     void OnHelpButton();
 
   protected:
+    // The length's up-down control.
+    bool HoldsCommonControls() const override { return true; }
     DWORD HelpContext() const override;
     void DoDataExchange(CDataExchange& dx) override;
     // Reads the settings, limits typing in the length field to two

@@ -1,22 +1,18 @@
 // Entry of every window-test executable: an application object as start-up
-// would leave it (title "Keyfolio", settings file "keyfolio.ini"), the common
-// controls registered, then the tests.
+// would leave it (title "Keyfolio", settings file "keyfolio.ini"; the common
+// controls not loaded, as the windows that need them load them), then the
+// tests.
 #include "framework/app.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <commctrl.h>
-
 int main(int argc, char** argv) {
     static CWinApp app;
     app.InitDefaults(GetModuleHandleA(nullptr));
     app.m_strProfileName = "keyfolio.ini";
     app.m_strAppName = "Keyfolio";
-
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

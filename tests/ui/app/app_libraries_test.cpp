@@ -1,0 +1,79 @@
+// The system libraries that the built program loads, seen from outside in a
+// started copy. The prompt for the master password is the first window the
+// user sees; what it does not need is loaded later.
+// 1. While the Security dialog asks, neither the common controls
+//    (comctl32.dll) nor CNG (bcrypt.dll) are loaded.
+// 2. Once the login is done the common controls are loaded and the main
+//    window has its tooltip control, owned by it.
+#include "app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <set>
+
+using namespace app_test;
+
+namespace {
+
+// The names of the modules that process `process` has loaded, in lower case.
+std::set<std::string> LoadedModules(DWORD process) {
+    std::set<std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return names;
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32First(snapshot, &module); more;
+         more = Module32Next(snapshot, &module)) {
+        std::string name = module.szModule;
+        CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
+        names.insert(name);
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTooltip(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TooltipSearch*>(parameter);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpiA(className, "tooltips_class32") != 0 ||
+        GetWindow(window, GW_OWNER) != search->owner)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+TEST(ProgramLibraries, ThePromptComesUpWithoutThemAndTheLoginLoadsTheCommonControls) {
+    ASSERT_TRUE(FileExists(ProgramPath())) << ProgramPath();
+    ui_test::TempFolder data;
+    Copy copy(ProgramPath(), "\"" + data.Path("keyfolioinfo.dat") + "\"", data.Path());
+    ASSERT_TRUE(copy.Started());
+
+    // 1
+    HWND security = WaitForDialog(copy.Id(), "Security");
+    ASSERT_NE(security, nullptr);
+    const std::set<std::string> atPrompt = LoadedModules(copy.Id());
+    ASSERT_TRUE(atPrompt.count("user32.dll")) << "the copy's modules can be listed";
+    EXPECT_FALSE(atPrompt.count("comctl32.dll"));
+    EXPECT_FALSE(atPrompt.count("bcrypt.dll"));
+
+    // 2
+    HWND main = LoginWithEmptyPassword(copy);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(LoadedModules(copy.Id()).count("comctl32.dll"));
+    TooltipSearch search{main, nullptr};
+    EnumWindows(&MatchTooltip, reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.found, nullptr);
+    EXPECT_EQ(SendMessageA(search.found, TTM_GETTOOLCOUNT, 0, 0), 2);
+}
+
+} // namespace
