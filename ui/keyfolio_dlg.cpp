@@ -146,8 +146,7 @@ void CKeyfolioDlg::ExtendSystemMenu() {
 void CKeyfolioDlg::ShowPictures() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     auto mapped = [&](int bitmapId) {
-        HBITMAP bitmap =
-            LoadMappedBitmap(AfxGetResourceHandle(), bitmapId, RGB(255, 0, 255), face);
+        HBITMAP bitmap = LoadMappedBitmap(AfxGetResourceHandle(), bitmapId, RGB(255, 0, 255), face);
         if (bitmap)
             m_mappedBitmaps.push_back(bitmap);
         return bitmap;
