@@ -88,8 +88,11 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     PlaceWindow();
     ExtendSystemMenu();
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    // The small icon first: for a big icon set while there is no small one the
+    // system derives a small copy (Wine at once), which the small icon set
+    // next would only throw away.
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     m_database.m_strPath = m_strDataFile;
     ShowPictures();
     m_cbDescription.LimitText(100);
