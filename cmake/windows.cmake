@@ -204,3 +204,11 @@ add_executable(bare_dialog WIN32 ${CMAKE_SOURCE_DIR}/bench/startup/bare_dialog.c
 add_executable(startup_probe ${CMAKE_SOURCE_DIR}/bench/startup/startup_probe.cpp)
 set_target_properties(bare_dialog startup_probe PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+# The program's two first windows from their templates and nothing else, for
+# bench/startup.sh --templates.
+if(TARGET keyfolio_res)
+    add_executable(templates_only WIN32 ${CMAKE_SOURCE_DIR}/bench/startup/templates_only.c
+                   $<TARGET_OBJECTS:keyfolio_res>)
+    target_include_directories(templates_only PRIVATE ${CMAKE_SOURCE_DIR}/res)
+    set_target_properties(templates_only PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

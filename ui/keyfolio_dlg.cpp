@@ -87,8 +87,11 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     PlaceWindow();
     ExtendSystemMenu();
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    // The small icon first: for a big icon set while there is no small one the
+    // system derives a small copy (Wine at once), which the small icon set
+    // next would only throw away.
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     m_database.m_strPath = m_strDataFile;
     ShowPictures();
     m_cbDescription.LimitText(100);
@@ -145,8 +148,7 @@ void CKeyfolioDlg::ExtendSystemMenu() {
 void CKeyfolioDlg::ShowPictures() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     auto mapped = [&](int bitmapId) {
-        HBITMAP bitmap =
-            LoadMappedBitmap(AfxGetResourceHandle(), bitmapId, RGB(255, 0, 255), face);
+        HBITMAP bitmap = LoadMappedBitmap(AfxGetResourceHandle(), bitmapId, RGB(255, 0, 255), face);
         if (bitmap)
             m_mappedBitmaps.push_back(bitmap);
         return bitmap;
