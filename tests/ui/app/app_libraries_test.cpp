@@ -69,10 +69,16 @@ TEST(ProgramLibraries, ThePromptComesUpWithoutThemAndTheLoginLoadsTheCommonContr
     // 2
     HWND main = LoginWithEmptyPassword(copy);
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(LoadedModules(copy.Id()).count("comctl32.dll"));
+    // The main window may show before its login handler has made the
+    // tooltips: wait for them (at most 10 s), then look.
     TooltipSearch search{main, nullptr};
-    EnumWindows(&MatchTooltip, reinterpret_cast<LPARAM>(&search));
+    for (int attempt = 0; attempt < 200 && search.found == nullptr; ++attempt) {
+        EnumWindows(&MatchTooltip, reinterpret_cast<LPARAM>(&search));
+        if (search.found == nullptr)
+            Sleep(50);
+    }
     ASSERT_NE(search.found, nullptr);
+    EXPECT_TRUE(LoadedModules(copy.Id()).count("comctl32.dll"));
     EXPECT_EQ(SendMessageA(search.found, TTM_GETTOOLCOUNT, 0, 0), 2);
 }
 
