@@ -12,7 +12,8 @@
 //          and which the program does
 //   Load   CInfoDatabase::Load (read, decipher, build the entries) against a
 //          plain open + fstat + read + close of the file, in a process that
-//          has loaded it before
+//          has loaded it before; `held_per_file_byte` is the heap memory a
+//          database holds after two loads, per byte of the file
 //   FirstLoad  a new process that loads the file once and ends, against a
 //          new process that reads it once with the plain calls and ends;
 //          both are this program, started the same way
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -29,6 +31,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,9 +204,29 @@ void Save(benchmark::State& state) {
     state.counters["plain_ratio"] = plainMs > 0 ? ratio * baseline * n / plainMs : 0;
 }
 
+// The bytes the heap holds for the program now.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void Load(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     const std::size_t size = Prepare(entries);
+    // The memory a database holds after loading the file twice (the second
+    // load reads into the memory of the first), per byte of the file.
+    double heldPerFileByte = 0;
+    {
+        const std::size_t before = HeapInUse();
+        auto held = std::make_unique<CInfoDatabase>();
+        held->m_strPath = DatabasePath(entries);
+        held->SetPassword("benchmark", false);
+        if (!held->Load() || !held->Load()) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        heldPerFileByte = static_cast<double>(HeapInUse() - before) / static_cast<double>(size);
+    }
     CInfoDatabase db;
     db.m_strPath = DatabasePath(entries);
     db.SetPassword("benchmark", false);
@@ -215,6 +238,7 @@ void Load(benchmark::State& state) {
             benchmark::DoNotOptimize(bytes.data());
             return read;
         });
+    state.counters["held_per_file_byte"] = heldPerFileByte;
 }
 
 // Runs this program again with `mode` and `path` and waits for it to end.
