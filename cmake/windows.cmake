@@ -8,6 +8,10 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=
 # Every function and datum in a section of its own, so the link can drop
 # what the program never uses.
 add_compile_options(-ffunction-sections -fdata-sections)
+# Optimised for size: the program is small and quick to start, and nothing it
+# does takes long enough for -O2 to show (the core's speed is measured in the
+# native tree). Comes after the configuration's -O2, so it wins.
+add_compile_options(-Os)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)

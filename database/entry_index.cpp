@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::size_t kChunkEntries = 1024;
 
-bool KeyBefore(const CInfoEntry* a, const CInfoEntry* b) {
-    EntryKey first;
-    EntryKey second;
-    a->MakeKey(first);
-    b->MakeKey(second);
-    return first.View() < second.View();
-}
-
 bool SameKey(const CInfoEntry* a, const CInfoEntry* b) {
     EntryKey first;
     EntryKey second;
@@ -199,7 +191,16 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
 }
 
 void EntryIndex::SortLoaded() {
-    std::stable_sort(m_order.begin(), m_order.end(), KeyBefore);
+    // Loaded entries lie in the file's bytes in the file's order, so their
+    // addresses tell which of two under one key came later.
+    std::sort(m_order.begin(), m_order.end(), [](const CInfoEntry* a, const CInfoEntry* b) {
+        EntryKey first;
+        EntryKey second;
+        a->MakeKey(first);
+        b->MakeKey(second);
+        const int order = first.View().compare(second.View());
+        return order != 0 ? order < 0 : a->m_pRecord < b->m_pRecord;
+    });
     // Of entries under one key, the one read last stays.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_order.size(); ++i) {
