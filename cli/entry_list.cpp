@@ -7,10 +7,8 @@
 std::vector<std::string> SortedDescriptions(const CInfoDatabase& database) {
     std::vector<std::string> texts;
     texts.reserve(database.EntryCount());
-    // A description ends at its first zero byte, as the program shows it.
-    database.ForEachDescription([&texts](std::string_view description) {
-        texts.emplace_back(description.substr(0, description.find('\0')));
-    });
+    database.ForEachDescription(
+        [&texts](std::string_view description) { texts.emplace_back(description); });
     std::sort(texts.begin(), texts.end(), DescriptionBefore);
     return texts;
 }

@@ -2,27 +2,6 @@
 
 #include <cstring>
 
-void CByteArchive::Write(const unsigned char* bytes, std::size_t count) {
-    m_pOut->insert(m_pOut->end(), bytes, bytes + count);
-}
-
-void CByteArchive::WriteByte(unsigned char value) {
-    m_pOut->push_back(value);
-}
-
-void CByteArchive::WriteUInt16(std::uint16_t value) {
-    const unsigned char bytes[2] = {static_cast<unsigned char>(value),
-                                    static_cast<unsigned char>(value >> 8)};
-    Write(bytes, sizeof bytes);
-}
-
-void CByteArchive::WriteUInt32(std::uint32_t value) {
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    Write(bytes, sizeof bytes);
-}
-
 bool CByteArchive::Read(unsigned char* dest, std::size_t count) {
     if (count > Remaining()) {
         m_position = m_in.size();

@@ -130,11 +130,13 @@ class CInfoDatabase {
     // Frees the entry held under `description`; false (no message) when none.
     bool DeleteEntry(std::string_view description);
 
-    // Calls `visit` with every entry's description as stored (a
-    // std::string_view valid during the call), in the order of the file.
+    // Calls `visit` with every entry's description as the program shows it
+    // (up to its first zero byte; a std::string_view valid during the call),
+    // in the order of the file.
     template <class Visit> void ForEachDescription(Visit&& visit) const {
         for (const auto& entry : EntriesInOrder()) {
-            visit(entry->Text(CInfoEntry::kDescription));
+            const std::string_view description = entry->Text(CInfoEntry::kDescription);
+            visit(description.substr(0, description.find('\0')));
         }
     }
 

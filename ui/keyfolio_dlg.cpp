@@ -260,11 +260,9 @@ void CKeyfolioDlg::SetDescriptionText(const std::string& text) {
 void CKeyfolioDlg::FillDescriptionList() {
     m_bSettingDescription = true;
     m_cbDescription.ResetContent();
-    // The box sorts its list itself; a description ends at its first zero
-    // byte, as everywhere in the window.
+    // The box sorts its list itself.
     m_database.ForEachDescription([this](std::string_view description) {
-        const std::string item(description.substr(0, description.find('\0')));
-        m_cbDescription.AddString(item.c_str());
+        m_cbDescription.AddString(std::string(description).c_str());
     });
     m_bSettingDescription = false;
 }

@@ -147,9 +147,8 @@ class RecordingList {
     void Fill(const CInfoDatabase& db) {
         ++resets;
         items.clear();
-        db.ForEachDescription([this](std::string_view description) {
-            items.emplace_back(description.substr(0, description.find('\0')));
-        });
+        db.ForEachDescription(
+            [this](std::string_view description) { items.emplace_back(description); });
     }
 };
 

@@ -50,9 +50,8 @@ struct ListOf {
     std::vector<std::string> items;
     void Fill(const CInfoDatabase& db) {
         items.clear();
-        db.ForEachDescription([this](std::string_view description) {
-            items.emplace_back(description.substr(0, description.find('\0')));
-        });
+        db.ForEachDescription(
+            [this](std::string_view description) { items.emplace_back(description); });
     }
 };
 

@@ -49,9 +49,8 @@ std::vector<Entry> ReadDatabase(const std::string& path, const std::string& mast
     EXPECT_TRUE(database.MatchesVerification()) << path << " under '" << master << "'";
     std::vector<Entry> entries;
     std::vector<std::string> descriptions;
-    database.ForEachDescription([&descriptions](std::string_view description) {
-        descriptions.emplace_back(description.substr(0, description.find('\0')));
-    });
+    database.ForEachDescription(
+        [&descriptions](std::string_view description) { descriptions.emplace_back(description); });
     for (const std::string& description : descriptions) {
         const CInfoEntry* e = database.FindEntry(description.c_str());
         entries.push_back({e->Description(), e->UserName(), std::string(e->Password().View()),

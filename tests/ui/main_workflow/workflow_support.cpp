@@ -1,6 +1,5 @@
 #include "workflow_support.h"
 
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -51,9 +50,8 @@ struct Collector {
     std::vector<std::string> texts;
     void Fill(const CInfoDatabase& database) {
         texts.clear();
-        database.ForEachDescription([this](std::string_view description) {
-            texts.emplace_back(description.substr(0, description.find('\0')));
-        });
+        database.ForEachDescription(
+            [this](std::string_view description) { texts.emplace_back(description); });
     }
 };
 
