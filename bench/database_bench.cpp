@@ -156,6 +156,13 @@ bool PlainRead(const std::string& path, std::vector<char>& bytes) {
 template <class Operation, class Baseline>
 void Alternate(benchmark::State& state, std::size_t bytes, Operation operation, Baseline baseline) {
     using Clock = std::chrono::steady_clock;
+    // Each is done once untimed first, so that both are timed in a process
+    // that has done the same work before (its memory in place, as in a
+    // program that has been running).
+    if (!operation() || !baseline()) {
+        state.SkipWithError("first round failed");
+        return;
+    }
     double operationMs = 0, baselineMs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();

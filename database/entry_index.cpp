@@ -1,6 +1,7 @@
 #include "database/entry_index.h"
 
 #include "database/xor_key.h"
+#include "ansi_lower.h"
 #include "secure_zero.h"
 
 #include <algorithm>
@@ -9,6 +10,27 @@
 namespace {
 
 constexpr std::size_t kChunkEntries = 1024;
+
+// How the key of description `a` sorts against that of `b` (below, at or
+// above zero as it comes before, is the same as or comes after it), each
+// byte lower-cased through `lower` on the way: a key ends at its first zero
+// byte, which only the zero byte lowers to.
+int CompareKeys(std::string_view a, std::string_view b, const unsigned char* lower) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char first = lower[static_cast<unsigned char>(a[i])];
+        const unsigned char second = lower[static_cast<unsigned char>(b[i])];
+        if (first != second) {
+            return first < second ? -1 : 1;
+        }
+        if (first == 0) {
+            return 0;
+        }
+    }
+    const bool aEnds = a.size() == common || a[common] == '\0';
+    const bool bEnds = b.size() == common || b[common] == '\0';
+    return aEnds == bEnds ? 0 : (aEnds ? -1 : 1);
+}
 
 bool SameKey(const CInfoEntry* a, const CInfoEntry* b) {
     EntryKey first;
@@ -143,10 +165,13 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
     // bytes can hold ends at their end.
     m_order.reserve(std::min<std::size_t>(count, (size - start) / 6));
 
-    // The key of the last entry added, and the one being read.
+    // Each description's key is compared with the one before: through the
+    // code page's table of lower-case bytes where it has one, else as keys
+    // made in full (the last entry's and the one being read).
+    const unsigned char* const lower = AnsiLowerTable();
     EntryKey keys[2];
-    const EntryKey* previous = nullptr;
     int current = 0;
+    std::string_view previous;
     bool sorted = true;
     bool complete = true;
     std::size_t at = start;
@@ -164,21 +189,31 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
             break;
         }
         stream.ApplyWithin(data + at + 1, data[at], size - at - 1);
-        EntryKey& key = keys[current];
-        MakeEntryKey({reinterpret_cast<const char*>(data + at + 1), data[at]}, key);
-        if (sorted && previous != nullptr && previous->View() == key.View()) {
+        const std::string_view description(reinterpret_cast<const char*>(data + at + 1), data[at]);
+        int order = -1;
+        if (sorted && !m_order.empty()) {
+            if (lower != nullptr) {
+                order = CompareKeys(previous, description, lower);
+            } else {
+                MakeEntryKey(description, keys[current]);
+                order = keys[current ^ 1].View().compare(keys[current].View());
+            }
+        } else if (lower == nullptr && m_order.empty()) {
+            MakeEntryKey(description, keys[current]);
+        }
+        if (sorted && order == 0) {
             // A later record under the same key takes the earlier one's place.
             CInfoEntry* held = m_order.back();
             m_nRecordBytes -= held->RecordLength();
             held->SetRecord(data + at, end - at, &stream);
             m_nRecordBytes += held->RecordLength();
         } else {
-            sorted = sorted && (previous == nullptr || previous->View() < key.View());
+            sorted = sorted && order < 0;
             CInfoEntry* entry = NewEntry();
             entry->SetRecord(data + at, end - at, &stream);
             m_order.push_back(entry);
             m_nRecordBytes += entry->RecordLength();
-            previous = &key;
+            previous = description;
             current ^= 1;
         }
         at = end;

@@ -58,6 +58,8 @@ class EntryIndex {
     // The walk that texts in the store are enciphered with, or null when no
     // file was read.
     const CXorStream* StoreCipher() const { return m_pStoreCipher.get(); }
+    // The end of the file's bytes that loaded entries lie in.
+    const unsigned char* StoreEnd() const { return m_store.data() + m_store.size(); }
 
     // Every entry in the order of their keys.
     const std::vector<CInfoEntry*>& InOrder() const { return m_order; }

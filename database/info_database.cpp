@@ -247,7 +247,7 @@ std::size_t CInfoDatabase::FileSize() const {
     return kHeaderLength + m_entries->RecordBytes();
 }
 
-void CInfoDatabase::WriteContent(unsigned char* out) {
+void CInfoDatabase::WriteContent(unsigned char* out, const unsigned char* end) {
     m_fileKey.length = kFileKeyLength;
     if (m_pTickSource != nullptr) {
         FillRandomBytesFrom(m_pTickSource(), m_fileKey.text, kFileKeyLength);
@@ -279,9 +279,10 @@ void CInfoDatabase::WriteContent(unsigned char* out) {
     if (const CXorStream* store = m_entries->StoreCipher()) {
         fromStore.emplace(*store, stream);
     }
-    const CXorStream* const fromStorePointer = fromStore ? &*fromStore : nullptr;
+    const CInfoEntry::FileCipher cipher{stream, fromStore ? &*fromStore : nullptr,
+                                        m_entries->StoreEnd()};
     for (const CInfoEntry* entry : m_entries->InOrder()) {
-        entry->WriteFileRecord(out, stream, fromStorePointer);
+        entry->WriteFileRecord(out, end, cipher);
         out += entry->RecordLength();
     }
 }
@@ -289,7 +290,7 @@ void CInfoDatabase::WriteContent(unsigned char* out) {
 bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
     if (m_format == FileFormat::Classic) {
         file.resize(FileSize());
-        WriteContent(file.data());
+        WriteContent(file.data(), file.data() + file.size());
         return true;
     }
     if (!m_strongKey.derived && !DeriveNewStrongKey(m_masterPassword.View(), m_strongKey)) {
@@ -303,7 +304,7 @@ bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
         ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
     } clearPlain{plain};
     plain.resize(FileSize());
-    WriteContent(plain.data());
+    WriteContent(plain.data(), plain.data() + plain.size());
     return SealStrongFile(m_strongKey, plain, file);
 }
 

@@ -174,8 +174,8 @@ class CInfoDatabase {
     // The length of the classic content for the entries held.
     std::size_t FileSize() const;
     // Draws a new file key and writes the classic content (FileSize() bytes)
-    // to `out`.
-    void WriteContent(unsigned char* out);
+    // from `out` to `end`.
+    void WriteContent(unsigned char* out, const unsigned char* end);
     FileLayer& Files();
     CXorKey FileKeyCipher() const;
 

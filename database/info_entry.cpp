@@ -84,7 +84,9 @@ void CInfoEntry::SetTexts(const EntryTexts& texts) {
     }
     // The texts may lie inside this entry's own record: the new block is
     // filled before the old record is cleared.
-    std::unique_ptr<unsigned char[]> block(new unsigned char[recordLength]);
+    // A block's room after the record, zero, lets a save read it in whole
+    // blocks of the cipher.
+    std::unique_ptr<unsigned char[]> block(new unsigned char[recordLength + CXorStream::kBlock]());
     unsigned char* at = block.get();
     for (int i = 0; i < kTextCount; ++i) {
         *at = static_cast<unsigned char>(lengths[i]);
@@ -104,15 +106,28 @@ void CInfoEntry::SetRecord(unsigned char* record, std::size_t length, const CXor
     m_pCipher = cipher;
 }
 
-void CInfoEntry::WriteFileRecord(unsigned char* target, const CXorStream& stream,
-                                 const CXorStream* fromStore) const {
+void CInfoEntry::WriteFileRecord(unsigned char* target, const unsigned char* targetEnd,
+                                 const FileCipher& cipher) const {
     // Texts still enciphered as read go from the file's walk to the new one
-    // in one step; each text is copied and enciphered in one pass.
-    const CXorStream& rest = m_pCipher != nullptr ? *fromStore : stream;
-    const CXorStream* cipher = &stream;
+    // in one step; each text is copied and enciphered in one pass, in whole
+    // blocks where the bytes after it have the room (an entry's own block
+    // has it at its end).
+    const CXorStream& rest = m_pCipher != nullptr ? *cipher.fromStore : cipher.stream;
+    const CXorStream* walk = &cipher.stream;
+    const unsigned char* const sourceEnd =
+        m_pOwnBlock ? m_pRecord + m_nRecordLength + CXorStream::kBlock : cipher.storeEnd;
     for (std::size_t at = 0; at < m_nRecordLength; at += 1 + m_pRecord[at]) {
-        target[at] = m_pRecord[at];
-        cipher->ApplyTo(m_pRecord + at + 1, target + at + 1, m_pRecord[at]);
-        cipher = &rest;
+        const std::size_t length = m_pRecord[at];
+        const unsigned char* source = m_pRecord + at + 1;
+        unsigned char* out = target + at + 1;
+        target[at] = static_cast<unsigned char>(length);
+        const std::size_t blocked = CXorStream::BlockedLength(length);
+        if (static_cast<std::size_t>(sourceEnd - source) >= blocked &&
+            static_cast<std::size_t>(targetEnd - out) >= blocked) {
+            walk->ApplyToInBlocks(source, out, length);
+        } else {
+            walk->ApplyTo(source, out, length);
+        }
+        walk = &rest;
     }
 }

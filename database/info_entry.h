@@ -68,12 +68,22 @@ class CInfoEntry {
 
     // The length of the entry in the file: six length bytes and the texts.
     std::size_t RecordLength() const { return m_nRecordLength; }
+    // What a save enciphers the entries with.
+    struct FileCipher {
+        // The new walk, for texts held deciphered.
+        const CXorStream& stream;
+        // `stream` combined with the walk that texts read from the file are
+        // still enciphered with (see EntryIndex); null when no file was read.
+        const CXorStream* fromStore;
+        // The end of the file's bytes that read entries lie in.
+        const unsigned char* storeEnd;
+    };
     // Writes the entry as the file holds it to `target` (RecordLength()
-    // bytes), each text enciphered with `stream`. `fromStore` is `stream`
-    // combined with the walk that texts read from the file are still
-    // enciphered with (see EntryIndex).
-    void WriteFileRecord(unsigned char* target, const CXorStream& stream,
-                         const CXorStream* fromStore) const;
+    // bytes), each text enciphered. Bytes after the record, up to
+    // `targetEnd`, may be written over: the records are written one after
+    // another.
+    void WriteFileRecord(unsigned char* target, const unsigned char* targetEnd,
+                         const FileCipher& cipher) const;
 
   private:
     friend class EntryIndex;

@@ -78,6 +78,30 @@ class CXorStream {
         }
     }
 
+    // Writes `length` (at most 255) bytes of `source`, enciphered, to
+    // `target` in whole blocks of kBlock bytes, with no branch on the text's
+    // last bytes: BlockedLength(length) bytes are read at `source` and
+    // written at `target`, the ones past the text meaning nothing. For texts
+    // written one after another, each overwriting what the one before spilled
+    // past its end; the caller sees that both places have the room.
+    void ApplyToInBlocks(const unsigned char* source, unsigned char* target,
+                         std::size_t length) const {
+        for (std::size_t i = 0; i < length; i += kBlock) {
+            std::uint64_t words[kBlock / 8];
+            std::uint64_t keyWords[kBlock / 8];
+            std::memcpy(words, source + i, kBlock);
+            std::memcpy(keyWords, m_stream + i, kBlock);
+            for (std::size_t w = 0; w < kBlock / 8; ++w) {
+                words[w] ^= keyWords[w];
+            }
+            std::memcpy(target + i, words, kBlock);
+        }
+    }
+    static constexpr std::size_t kBlock = 32;
+    static constexpr std::size_t BlockedLength(std::size_t length) {
+        return (length + kBlock - 1) / kBlock * kBlock;
+    }
+
     static constexpr std::size_t kLength = 255;
 
   private:
@@ -100,9 +124,10 @@ class CXorStream {
         }
     }
 
-    // Rounded up to whole 8-byte words, the rest zero.
+    // Rounded up to whole blocks, the rest zero.
     alignas(8) unsigned char m_stream[256] = {};
 };
+static_assert(CXorStream::BlockedLength(CXorStream::kLength) <= 256);
 
 // Seeds the run-time generator with the tick count and fills `count` bytes at
 // `buffer` with rand() % 255 each (0..254, never 255). A count of 0 or less

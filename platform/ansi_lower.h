@@ -23,3 +23,10 @@ std::string LowerAnsi(std::string_view text);
 
 // The same lower-casing done in place on the `length` bytes at `text`.
 void LowerAnsiInPlace(char* text, std::size_t length);
+
+// The lower-case form of every byte by the active ANSI code page, when that
+// code page lower-cases byte by byte (every single-byte code page): then
+// LowerAnsiInPlace turns each byte into its entry here, and only the zero
+// byte maps to zero. Null for a code page of double-byte characters. Made
+// once.
+const unsigned char* AnsiLowerTable();

@@ -30,3 +30,7 @@ void LowerAnsiInPlace(char* text, std::size_t length) {
         text[i] = static_cast<char>(table[static_cast<unsigned char>(text[i])]);
     }
 }
+
+const unsigned char* AnsiLowerTable() {
+    return LowerTable().data();
+}

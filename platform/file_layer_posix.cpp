@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +14,15 @@ namespace {
 
 // Reads beyond the measured size go in pieces of this size.
 constexpr std::size_t kPiece = 1 << 20;
-// The read-back's comparison reads in pieces of this size.
-constexpr std::size_t kComparePiece = 64 * 1024;
+// The read-back's comparison reads in pieces of this size, through memory
+// kept for the thread, so that a save touches no new memory for it. It only
+// ever holds a file's bytes as they lie on the disk.
+constexpr std::size_t kComparePiece = 1 << 20;
+
+unsigned char* ComparePiece() {
+    thread_local const std::unique_ptr<unsigned char[]> piece(new unsigned char[kComparePiece]);
+    return piece.get();
+}
 
 class PosixWritableFile final : public WritableFile {
   public:
@@ -120,11 +128,10 @@ class PosixFileLayer final : public FileLayer {
         bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
                     static_cast<std::size_t>(info.st_size) == bytes.size() &&
                     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-        // Pieces of the file go through a buffer on the stack.
-        unsigned char piece[kComparePiece];
+        unsigned char* const piece = same ? ComparePiece() : nullptr;
         std::size_t at = 0;
         while (same) {
-            const ssize_t read = ::read(fd, piece, sizeof piece);
+            const ssize_t read = ::read(fd, piece, kComparePiece);
             if (read < 0) {
                 same = errno == EINTR;
                 continue;

@@ -7,11 +7,16 @@
 //    lower-casing is the table, byte for byte.
 // 4. The database's duplicate rule follows the active code page: a table of
 //    description pairs that count as the same entry and pairs that do not,
-//    under 1252 (and natively, which keeps 1252) and, on Windows, under 1251.
+//    under 1252 (and natively, which keeps 1252) and, on Windows, under 1251,
+//    both when entries are added and when a file holding both is read.
+// 5. The table of lower-case bytes that a load compares descriptions with is
+//    the active code page's lower-casing, byte by byte and in a whole text.
 //    The ctest runs pin the code page through the locale and name it in
 //    KEYFOLIO_EXPECT_ACP, so a run under the wrong code page fails.
 #include "ansi_lower.h"
 #include "database/info_database.h"
+#include "database/verification_text.h"
+#include "database_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,63 @@ TEST(AnsiLowerTest, DuplicateDescriptionsByTheActiveCodePage) {
                       std::string(database.FindEntry(row.second)->Description()) == row.first,
                   same)
             << row.name << ": FindEntry under code page " << page;
+
+        // A file holding both, in either order: one entry (the later one's)
+        // when they are the same, else both in the order the adding gave.
+        dbtest::RecordingList added;
+        added.Fill(database);
+        for (const bool swapped : {false, true}) {
+            const char* firstInFile = swapped ? row.second : row.first;
+            const char* secondInFile = swapped ? row.first : row.second;
+            dbtest::TempFolder folder;
+            dbtest::FileBuilder builder;
+            builder.password = "pw";
+            builder.verification.assign(kVerificationText, kVerificationText + kVerificationLength);
+            builder.count = 2;
+            dbtest::Bytes file = builder.Header();
+            builder.AppendEntry(file, {firstInFile, "earlier", "", "", "", ""});
+            builder.AppendEntry(file, {secondInFile, "later", "", "", "", ""});
+            dbtest::WriteFileBytes(folder.File("both.dat"), file);
+            CInfoDatabase read;
+            read.m_strPath = folder.File("both.dat");
+            ASSERT_EQ(read.Open("pw"), OpenResult::Opened);
+            EXPECT_EQ(read.Count(), same ? 1 : 2) << row.name << (swapped ? ", swapped" : "");
+            if (same) {
+                const CInfoEntry* kept = read.FindEntry(row.first);
+                ASSERT_NE(kept, nullptr) << row.name;
+                EXPECT_EQ(kept->UserName(), "later") << row.name;
+            } else {
+                dbtest::RecordingList loaded;
+                loaded.Fill(read);
+                EXPECT_EQ(loaded.items, added.items) << row.name << (swapped ? ", swapped" : "");
+            }
+        }
+    }
+}
+
+// 5
+TEST(AnsiLowerTest, TableOfTheActiveCodePage) {
+    const unsigned char* table = AnsiLowerTable();
+    const unsigned page = ActiveCodePage();
+    if (page == 1252 || page == 1251) {
+        ASSERT_NE(table, nullptr) << "a single-byte code page lower-cases byte by byte";
+    }
+    if (table == nullptr)
+        GTEST_SKIP() << "code page " << page << " has double-byte characters";
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, static_cast<char>(byte));
+        EXPECT_EQ(table[byte], static_cast<unsigned char>(LowerAnsi(one)[0]))
+            << "byte 0x" << std::hex << byte;
+        EXPECT_EQ(table[byte] == 0, byte == 0) << "byte 0x" << std::hex << byte;
+        if (byte != 0)
+            all.push_back(static_cast<char>(byte));
+    }
+    const std::string lower = LowerAnsi(all);
+    ASSERT_EQ(lower.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(static_cast<unsigned char>(lower[i]), table[static_cast<unsigned char>(all[i])])
+            << "byte 0x" << std::hex << (i + 1) << " within a whole text";
     }
 }
 

@@ -9,7 +9,13 @@
 // 4. Loading a smaller file into the memory of a larger one: nothing of the
 //    larger file is left in the entries or in what is saved.
 // 5. The cipher's walk written out once gives the bytes of the key's own
-//    walk for every length, and leaves the bytes after a text alone.
+//    walk for every length, and leaves the bytes after a text alone (or, in
+//    whole blocks, writes only within the blocked length).
+// 6. The order of a file's entries as a load checks it: a table of
+//    descriptions in the order of the file, with the walk and the texts kept.
+// 7. A save after a load, with entries read, changed and added, and texts of
+//    every length around the cipher's blocks: the file this program writes
+//    for the same entries.
 #include "database/info_database.h"
 #include "database/info_database_probe.h"
 #include "database/verification_text.h"
@@ -252,8 +258,167 @@ TEST(DatabaseResults, TheWalkWrittenOutOnce) {
                                    expected.begin() + static_cast<std::ptrdiff_t>(length),
                                    copied.begin()));
             EXPECT_EQ(copied[length], 0xEE);
+            const std::size_t blocked = CXorStream::BlockedLength(length);
+            ASSERT_GE(blocked, length);
+            ASSERT_LT(blocked - length, CXorStream::kBlock);
+            Bytes source(blocked + 1, 0);
+            std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length),
+                      source.begin());
+            Bytes blocks(blocked + 1, 0xEE);
+            stream.ApplyToInBlocks(source.data(), blocks.data(), length);
+            EXPECT_TRUE(std::equal(expected.begin(),
+                                   expected.begin() + static_cast<std::ptrdiff_t>(length),
+                                   blocks.begin()));
+            EXPECT_EQ(blocks[blocked], 0xEE) << "nothing written past the blocked length";
         }
     }
+}
+
+// 6
+TEST(DatabaseResults, OrderOfTheEntriesRead) {
+    using Texts = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        Texts inFile;   // descriptions, in the order of the file
+        Texts walk;     // the descriptions walked, as shown
+        Texts userName; // the user name kept with each, in walk order
+    };
+    // Each entry's user name is its place in the file.
+    const Row rows[] = {
+        {"in order only when letter case is ignored",
+         {"apple", "Banana", "cherry"},
+         {"apple", "Banana", "cherry"},
+         {"0", "1", "2"}},
+        {"the same in another case: the later one stays", {"ab", "AB"}, {"AB"}, {"1"}},
+        {"a key ends at a zero byte", {"ab", std::string("ab\0zz", 5)}, {"ab"}, {"1"}},
+        {"zero bytes on both sides",
+         {std::string("ab\0zz", 5), std::string("AB\0yy", 5)},
+         {"AB"},
+         {"1"}},
+        {"a prefix first", {"ab", "abc"}, {"ab", "abc"}, {"0", "1"}},
+        {"a prefix after", {"abc", "ab"}, {"ab", "abc"}, {"1", "0"}},
+        {"bytes above 0x7F sort after letters",
+         {"z", "\x80", "\xE4"},
+         {"z", "\x80", "\xE4"},
+         {"0", "1", "2"}},
+        {"a letter above 0x7F lower-cased",
+         {"\xC4"
+          "b",
+          "\xE4"
+          "a"},
+         {"\xE4"
+          "a",
+          "\xC4"
+          "b"},
+         {"1", "0"}},
+        {"empty descriptions", {"", "", "a"}, {"", "a"}, {"1", "2"}},
+        {"out of order, then held twice",
+         {"b", "a", "B", "c", "A"},
+         {"A", "B", "c"},
+         {"4", "2", "3"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder folder;
+        const std::string path = folder.File("keyfolioinfo.dat");
+        FileBuilder builder;
+        builder.password = "pw";
+        builder.verification.assign(kVerificationText, kVerificationText + kVerificationLength);
+        builder.count = static_cast<std::int32_t>(row.inFile.size());
+        Bytes file = builder.Header();
+        for (std::size_t i = 0; i < row.inFile.size(); ++i) {
+            builder.AppendEntry(file, {row.inFile[i], std::to_string(i), "p", "", "", ""});
+        }
+        WriteFileBytes(path, file);
+        CInfoDatabase db;
+        Prepare(db, path);
+        ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
+        RecordingList list;
+        list.Fill(db);
+        EXPECT_EQ(list.items, row.walk);
+        Texts userNames;
+        for (const std::string& description : row.walk) {
+            const CInfoEntry* entry = db.FindEntry(description);
+            ASSERT_NE(entry, nullptr) << description;
+            userNames.push_back(entry->UserName());
+        }
+        EXPECT_EQ(userNames, row.userName);
+    }
+}
+
+// 7
+TEST(DatabaseResults, SaveAfterLoadWithTextsAroundTheBlocks) {
+    // Texts of lengths around the cipher's blocks, the longest a file holds
+    // among them; each entry's texts are of other lengths.
+    const std::size_t lengths[] = {0, 1, 7, 8, 9, 31, 32, 33, 63, 64, 65, 223, 224, 225, 254};
+    const std::size_t n = std::size(lengths);
+    auto text = [](char letter, std::size_t length) {
+        std::string t(length, letter);
+        for (std::size_t i = 0; i < length; ++i) {
+            t[i] = static_cast<char>(letter + i % 7);
+        }
+        return t;
+    };
+    auto texts = [&](std::size_t i, const std::string& description) {
+        return std::vector<std::string>{description,
+                                        text('a', lengths[(i + 1) % n]),
+                                        text('h', lengths[(i + 2) % n]),
+                                        text('o', lengths[(i + 3) % n]),
+                                        text('A', lengths[(i + 4) % n]),
+                                        text('H', lengths[(i + 5) % n])};
+    };
+    auto description = [&](std::size_t i) {
+        return "entry " + std::string(1, static_cast<char>('a' + i)) + text('0', lengths[i] / 2);
+    };
+    auto add = [](CInfoDatabase& db, const std::vector<std::string>& t) {
+        return db.AddEntry({t[0], t[1], t[2], t[3], t[4], t[5]});
+    };
+    TempFolder folder;
+    const std::string path = folder.File("keyfolioinfo.dat");
+    {
+        CInfoDatabase writer;
+        Prepare(writer, path);
+        writer.SetPassword("pw", false);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(add(writer, texts(i, description(i))), EntryChange::Stored);
+        }
+        ASSERT_TRUE(writer.Save());
+    }
+    CInfoDatabase db;
+    Prepare(db, path);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
+    CInfoDatabase fresh;
+    Prepare(fresh, folder.File("fresh.dat"));
+    fresh.SetPassword("pw", false);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::string> t = texts(i, description(i));
+        if (i % 3 == 1) {
+            // Changed: held in a block of the entry's own.
+            t = texts(i + 5, description(i));
+            ASSERT_EQ(db.UpdateEntry(description(i), {t[0], t[1], t[2], t[3], t[4], t[5]}),
+                      EntryChange::Stored);
+        } else if (i % 3 == 2) {
+            // Read, and one of its texts asked for: deciphered where it lies.
+            ASSERT_EQ(db.FindEntry(description(i))->Hint(), t[3]);
+        }
+        ASSERT_EQ(add(fresh, t), EntryChange::Stored);
+    }
+    // Added after every entry read, so that the file ends with a new one.
+    const std::vector<std::string> last = texts(3, "zz last");
+    ASSERT_EQ(add(db, last), EntryChange::Stored);
+    ASSERT_EQ(add(fresh, last), EntryChange::Stored);
+    ASSERT_TRUE(db.Save());
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(folder.File("fresh.dat")));
+
+    // And the last entry read ends the file: nothing is written past it.
+    ASSERT_TRUE(db.DeleteEntry("zz last"));
+    ASSERT_TRUE(fresh.DeleteEntry("zz last"));
+    ASSERT_TRUE(db.Save());
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
+    ASSERT_TRUE(db.Save());
+    ASSERT_TRUE(fresh.Save());
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(folder.File("fresh.dat")));
 }
 
 } // namespace
