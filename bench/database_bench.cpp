@@ -288,10 +288,10 @@ int ReadOnce(const char* path) {
 // Fixed repetitions: many for the small stores, fewer for the large one.
 BENCHMARK(Save)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Save)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Save)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(1000)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(10000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Load)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Load)->Arg(100000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstLoad)->Arg(1000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstLoad)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstLoad)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
