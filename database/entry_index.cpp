@@ -202,11 +202,14 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
             MakeEntryKey(description, keys[current]);
         }
         if (sorted && order == 0) {
-            // A later record under the same key takes the earlier one's place.
+            // A later record under the same key takes the earlier one's place
+            // (and the earlier one's bytes are cleared: the description
+            // compared next is this one).
             CInfoEntry* held = m_order.back();
             m_nRecordBytes -= held->RecordLength();
             held->SetRecord(data + at, end - at, &stream);
             m_nRecordBytes += held->RecordLength();
+            previous = description;
         } else {
             sorted = sorted && order < 0;
             CInfoEntry* entry = NewEntry();

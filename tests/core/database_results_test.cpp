@@ -316,6 +316,7 @@ TEST(DatabaseResults, OrderOfTheEntriesRead) {
          {"b", "a", "B", "c", "A"},
          {"A", "B", "c"},
          {"4", "2", "3"}},
+        {"held twice, then one that sorts before", {"b", "B", "a"}, {"a", "B"}, {"2", "1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
