@@ -123,6 +123,7 @@ INT_PTR CDialog::DoModal() {
             ShowWindow(m_hWnd, SW_SHOW);
         if (test_seams::HasDialogOpenedHandler())
             ::PostMessageA(m_hWnd, kDialogOpened, 0, 0);
+        OnModalStart();
     }
 
     MSG message;

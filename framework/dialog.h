@@ -96,6 +96,9 @@ class CDialog : public CWnd {
     virtual bool HoldsCommonControls() const { return false; }
 
     virtual void DoDataExchange(CDataExchange&) {}
+    // Called by DoModal once the window shows, before its loop takes the
+    // first message.
+    virtual void OnModalStart() {}
     // Adds the template's initial list items, fills the controls. TRUE: the
     // focus goes to the first tab stop.
     virtual BOOL OnInitDialog();

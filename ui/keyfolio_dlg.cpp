@@ -110,12 +110,17 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     m_cbDescription.LimitText(100);
     m_editPassword.SendMessage(EM_LIMITTEXT, 100);
     m_btnLaunch.EnableWindow(FALSE);
-    PostMessage(WM_SHOW_LOGIN);
     if (behindLogin) {
         ShowBehindLogin();
         return FALSE; // the focus stays in the Security dialog
     }
+    PostMessage(WM_SHOW_LOGIN);
     return TRUE;
+}
+
+void CKeyfolioDlg::OnModalStart() {
+    if (m_pLogin)
+        OnShowLogin(0, 0);
 }
 
 void CKeyfolioDlg::ShowBehindLogin() {

@@ -32,7 +32,8 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Runs the window modally as the program's main window, the master
     // password asked for first: the Security dialog comes up at once, where
     // it will sit over the window, and the window is made behind it, disabled
-    // while the dialog runs. Then as DoModal: the value the window ends with.
+    // while the dialog runs (as WM_SHOW_LOGIN runs it otherwise). Then as
+    // DoModal: the value the window ends with.
     INT_PTR Run();
 
     bool PreTranslateMessage(MSG* message) override;
@@ -101,6 +102,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     DWORD HelpContext() const override { return 100; }
     void DoDataExchange(CDataExchange& dx) override;
     BOOL OnInitDialog() override;
+    // Behind the Security dialog shown ahead (Run): runs it now, before any
+    // message that waits for it is taken from the queue.
+    void OnModalStart() override;
     void OnOK() override;
     void OnCancel() override;
 

@@ -13,6 +13,9 @@
 //    wrong password shows 112 and leaves the dialog up over the disabled
 //    window until the right one is typed; Cancel clicked and Esc end the run
 //    (IDCANCEL) with the window position written and no database file.
+// 4. Login pressed by another program (a posted command, as accessibility
+//    tools press buttons) while the main window is still being made: the
+//    login runs as when the user presses it.
 #include "main_window_test_support.h"
 #include "support/keyboard_mouse.h"
 
@@ -121,6 +124,8 @@ class CreationWatch {
     CreationWatch& operator=(const CreationWatch&) = delete;
 
     AtMainWindowCreation seen;
+    // Runs once the state has been noted, while the main window is made.
+    std::function<void(HWND security)> then;
 
   private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
@@ -143,6 +148,8 @@ class CreationWatch {
         seen.owner = GetWindow(seen.security, GW_OWNER);
         seen.ownTaskbarButton = (GetWindowLongW(seen.security, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
         seen.rect = WindowRect(seen.security);
+        if (then)
+            then(seen.security);
     }
 
     static inline CreationWatch* s_watch = nullptr;
@@ -184,9 +191,28 @@ class StartOrder : public ::testing::Test {
         dialog.m_strDataFile = dataFile;
         AfxGetApp()->m_pMainWnd = &dialog;
         PostedAction later;
-        test_seams::SetDialogOpenedHandler([&](CDialog& opened) {
-            if (opened.TemplateId() != IDD_SECURITY)
+        bool afterLoginPosted = false;
+        auto postAfterLogin = [&] {
+            if (!afterLogin || afterLoginPosted)
                 return;
+            afterLoginPosted = true;
+            later.Post([&] {
+                afterLogin(dialog);
+                if (!dialog.HasEnded()) {
+                    ADD_FAILURE() << "the main window is still open";
+                    dialog.EndDialog(IDABORT);
+                }
+            });
+        };
+        test_seams::SetDialogOpenedHandler([&](CDialog& opened) {
+            if (opened.TemplateId() != IDD_SECURITY) {
+                // The main window's loop runs: the login has ended before
+                // the Security dialog's loop could report it (it took a
+                // command that waited in the queue), or not at all.
+                if (IsWindowEnabled(dialog.m_hWnd))
+                    postAfterLogin();
+                return;
+            }
             HWND security = opened.m_hWnd;
             m_whileUp.seen = true;
             m_whileUp.mainVisible = IsWindowVisible(dialog.m_hWnd) != FALSE;
@@ -201,15 +227,7 @@ class StartOrder : public ::testing::Test {
                 ADD_FAILURE() << "the Security dialog is still up";
                 opened.EndDialog(IDCANCEL);
             }
-            if (!afterLogin)
-                return;
-            later.Post([&] {
-                afterLogin(dialog);
-                if (!dialog.HasEnded()) {
-                    ADD_FAILURE() << "the main window is still open";
-                    dialog.EndDialog(IDABORT);
-                }
-            });
+            postAfterLogin();
         });
         const INT_PTR result = dialog.Run();
         test_seams::SetDialogOpenedHandler(nullptr);
@@ -391,6 +409,28 @@ TEST_F(StartOrder, AnswersInTheSecurityDialog) {
             EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
         }
     }
+}
+
+// 4
+TEST_F(StartOrder, LoginPostedWhileTheMainWindowIsMadeLogsIn) {
+    CreationWatch watch;
+    watch.then = [](HWND security) {
+        PostMessageA(security, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(security, IDOK)));
+    };
+    bool mainSeen = false;
+    const INT_PTR result = RunProgram(
+        m_folder.Path("keyfolioinfo.dat"), [](CDialog&) { ADD_FAILURE() << "not ended"; },
+        [&](CKeyfolioDlg& main) {
+            mainSeen = true;
+            EXPECT_TRUE(IsWindowEnabled(main.m_hWnd));
+            EXPECT_EQ(GetActiveWindow(), main.m_hWnd);
+            ui_test::PressKey(VK_ESCAPE);
+        });
+    ASSERT_TRUE(watch.seen.security) << "the Security dialog was not up first";
+    EXPECT_TRUE(mainSeen);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(m_boxes.Ids().empty());
 }
 
 } // namespace
