@@ -96,6 +96,12 @@ bool CDialog::ShowAhead(const RECT& ownerRect) {
     }
     CenterOver(ownerRect);
     ShowWindow(m_hWnd, SW_SHOW);
+    // As the process's first window it was activated while it was made,
+    // before the process had the foreground, and Wine then draws its caption
+    // as an inactive window's; now that it has the foreground, the caption
+    // shows it active.
+    if (GetForegroundWindow() == m_hWnd)
+        SendMessageW(m_hWnd, WM_NCACTIVATE, TRUE, 0);
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return true;
 }
