@@ -26,7 +26,7 @@ bool CKeyfolioApp::InitInstance() {
     m_pMainWnd = &dialog;
     m_strAppName = LoadResourceString(IDS_APP_TITLE);
     dialog.m_strDataFile = DataFileFromArguments(__argc, __argv, dialog.m_strDataFile);
-    dialog.DoModal();
+    dialog.Run();
     m_pMainWnd = nullptr;
     return false;
 }

@@ -6,6 +6,7 @@
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "framework/test_seams.h"
+#include "framework/window_placement.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ CDialog::~CDialog() {
         SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
         DestroyWindow(m_hWnd);
     }
+    if (m_hStandInOwner)
+        DestroyWindow(m_hStandInOwner);
 }
 
 HWND CDialog::PickOwner() const {
@@ -80,6 +83,29 @@ bool CDialog::Create(HWND parent) {
     return true;
 }
 
+bool CDialog::ShowAhead(const RECT& ownerRect) {
+    m_hStandInOwner = CreateWindowExW(0, L"Static", nullptr, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                      nullptr, nullptr);
+    m_bModal = true;
+    if (!m_hStandInOwner || !CreateFromTemplate(m_hStandInOwner)) {
+        m_bModal = false;
+        if (m_hStandInOwner)
+            DestroyWindow(m_hStandInOwner);
+        m_hStandInOwner = nullptr;
+        return false;
+    }
+    CenterOver(ownerRect);
+    ShowWindow(m_hWnd, SW_SHOW);
+    // As the process's first window it was activated while it was made,
+    // before the process had the foreground, and Wine then draws its caption
+    // as an inactive window's; now that it has the foreground, the caption
+    // shows it active.
+    if (GetForegroundWindow() == m_hWnd)
+        SendMessageW(m_hWnd, WM_NCACTIVATE, TRUE, 0);
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return true;
+}
+
 INT_PTR CDialog::DoModal() {
     HWND owner = PickOwner();
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
@@ -87,16 +113,23 @@ INT_PTR CDialog::DoModal() {
     if (focusBefore && !IsChild(owner, focusBefore))
         focusBefore = nullptr;
     m_bModal = true;
-    if (!CreateFromTemplate(owner)) {
+    if (m_hStandInOwner && m_hWnd && IsWindow(m_hWnd)) {
+        // Made ahead: the owner takes it over from the stand-in, which then goes.
+        SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        DestroyWindow(m_hStandInOwner);
+        m_hStandInOwner = nullptr;
+    } else if (!CreateFromTemplate(owner)) {
         m_bModal = false;
         return -1;
     }
     if (ownerWasEnabled)
         ::EnableWindow(owner, FALSE);
     if (!m_bEnded) {
-        ShowWindow(m_hWnd, SW_SHOW);
+        if (!IsWindowVisible(m_hWnd))
+            ShowWindow(m_hWnd, SW_SHOW);
         if (test_seams::HasDialogOpenedHandler())
             ::PostMessageA(m_hWnd, kDialogOpened, 0, 0);
+        OnModalStart();
     }
 
     MSG message;
@@ -288,10 +321,6 @@ bool CDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) {
 }
 
 void CDialog::CenterWindow(HWND over) const {
-    RECT window;
-    GetWindowRect(m_hWnd, &window);
-    int width = window.right - window.left;
-    int height = window.bottom - window.top;
     if (!over)
         over = GetWindow(m_hWnd, GW_OWNER);
     RECT area;
@@ -303,9 +332,15 @@ void CDialog::CenterWindow(HWND over) const {
         GetMonitorInfoA(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &info);
         area = info.rcWork;
     }
-    int x = area.left + (area.right - area.left - width) / 2;
-    int y = area.top + (area.bottom - area.top - height) / 2;
-    SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOver(area);
+}
+
+void CDialog::CenterOver(const RECT& area) const {
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    const RECT place = CentredIn(area, {window.right - window.left, window.bottom - window.top});
+    SetWindowPos(m_hWnd, nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Initial list items of the template's combo boxes, kept in the resource of

@@ -23,7 +23,15 @@ class CDialog : public CWnd {
 
     // Creates the window from the template, runs it until EndDialog and
     // returns the value given to EndDialog (-1 if the window could not be made).
+    // A window made ahead (ShowAhead) is run as it is, now owned by the owner
+    // this picks.
     INT_PTR DoModal();
+    // Makes the window before its owner exists and shows it, painted and
+    // active, centred over `ownerRect` (screen coordinates: where the owner
+    // will be); DoModal then runs it. A hidden stand-in owns it until then,
+    // so it gets no taskbar button of its own. False when the window could
+    // not be made (DoModal then makes it as usual).
+    bool ShowAhead(const RECT& ownerRect);
     // Creates the window modeless and shows it; for tests, which drive it with
     // messages. EndDialog then destroys the window.
     bool Create(HWND parent = nullptr);
@@ -43,6 +51,8 @@ class CDialog : public CWnd {
     // Centres the window over `over` (its owner when none), or in the work
     // area of the screen when it has no owner.
     void CenterWindow(HWND over = nullptr) const;
+    // Centres the window over `area` (screen coordinates).
+    void CenterOver(const RECT& area) const;
 
     // Lets the dialog look at a message before it is dispatched; TRUE means
     // it was handled. The base moves the focus for an access key that several
@@ -86,6 +96,9 @@ class CDialog : public CWnd {
     virtual bool HoldsCommonControls() const { return false; }
 
     virtual void DoDataExchange(CDataExchange&) {}
+    // Called by DoModal once the window shows, before its loop takes the
+    // first message.
+    virtual void OnModalStart() {}
     // Adds the template's initial list items, fills the controls. TRUE: the
     // focus goes to the first tab stop.
     virtual BOOL OnInitDialog();
@@ -114,6 +127,7 @@ class CDialog : public CWnd {
 
     UINT m_nTemplateId;
     HWND m_hParent;
+    HWND m_hStandInOwner = nullptr; // owns a window made ahead until DoModal runs it
     bool m_bModal = false;
     bool m_bEnded = false;
     bool m_bLockNotifications = false;

@@ -34,3 +34,16 @@ bool IsOnSomeMonitor(const RECT& window) {
     EnumDisplayMonitors(nullptr, nullptr, &CheckMonitor, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+RECT MainWorkArea() {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
+RECT CentredIn(const RECT& area, SIZE size) {
+    const LONG x = area.left + (area.right - area.left - size.cx) / 2;
+    const LONG y = area.top + (area.bottom - area.top - size.cy) / 2;
+    return {x, y, x + size.cx, y + size.cy};
+}

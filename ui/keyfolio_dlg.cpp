@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "framework/ddx.h"
+#include "framework/dialog_template.h"
 #include "framework/mapped_bitmap.h"
 #include "framework/message_box.h"
 #include "framework/window_placement.h"
@@ -83,9 +84,21 @@ void CKeyfolioDlg::DoDataExchange(CDataExchange& dx) {
     DDV_MaxChars(dx, m_strUserName, 100);
 }
 
+INT_PTR CKeyfolioDlg::Run() {
+    SIZE size;
+    if (DialogTemplateWindowSize(AfxGetResourceHandle(), TemplateId(), size)) {
+        m_pLogin = std::make_unique<CSecurityDlg>();
+        if (!m_pLogin->ShowAhead(PlannedRect(size)))
+            m_pLogin.reset();
+    }
+    return DoModal();
+}
+
 BOOL CKeyfolioDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    PlaceWindow();
+    const bool behindLogin = m_pLogin && m_pLogin->m_hWnd;
+    if (!behindLogin)
+        PlaceWindow();
     ExtendSystemMenu();
     // The small icon first: for a big icon set while there is no small one the
     // system derives a small copy (Wine at once), which the small icon set
@@ -97,31 +110,59 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     m_cbDescription.LimitText(100);
     m_editPassword.SendMessage(EM_LIMITTEXT, 100);
     m_btnLaunch.EnableWindow(FALSE);
+    if (behindLogin) {
+        ShowBehindLogin();
+        return FALSE; // the focus stays in the Security dialog
+    }
     PostMessage(WM_SHOW_LOGIN);
     return TRUE;
+}
+
+void CKeyfolioDlg::OnModalStart() {
+    if (m_pLogin)
+        OnShowLogin(0, 0);
+}
+
+void CKeyfolioDlg::ShowBehindLogin() {
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    const RECT place = PlannedRect({window.right - window.left, window.bottom - window.top});
+    SetWindowPos(m_hWnd, m_pLogin->m_hWnd, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_pLogin->CenterWindow(m_hWnd);
 }
 
 // The saved position, used as read; (-1, -1) or none centres the window, and
 // so does a position that leaves the window out of the user's reach (saved
 // while another monitor was attached, say).
 void CKeyfolioDlg::PlaceWindow() {
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    if (auto saved = SavedPosition({window.right - window.left, window.bottom - window.top}))
+        SetWindowPos(m_hWnd, HWND_TOP, saved->x, saved->y, 0, 0, SWP_NOSIZE);
+    else
+        CenterWindow();
+}
+
+std::optional<POINT> CKeyfolioDlg::SavedPosition(SIZE size) const {
     CWinApp* app = AfxGetApp();
     int x = app->GetProfileInt("Location", "X", -1);
     int y = app->GetProfileInt("Location", "Y", -1);
-    if (x == -1 && y == -1) {
-        CenterWindow();
-        return;
-    }
-    RECT window;
-    GetWindowRect(m_hWnd, &window);
-    const long long right = static_cast<long long>(x) + (window.right - window.left);
-    const long long bottom = static_cast<long long>(y) + (window.bottom - window.top);
+    if (x == -1 && y == -1)
+        return std::nullopt;
+    const long long right = static_cast<long long>(x) + size.cx;
+    const long long bottom = static_cast<long long>(y) + size.cy;
     const long long limit = 0x7FFFFFFF;
     if (right > limit || bottom > limit ||
         !IsOnSomeMonitor({x, y, static_cast<LONG>(right), static_cast<LONG>(bottom)}))
-        CenterWindow();
-    else
-        SetWindowPos(m_hWnd, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
+        return std::nullopt;
+    return POINT{x, y};
+}
+
+RECT CKeyfolioDlg::PlannedRect(SIZE size) const {
+    if (auto saved = SavedPosition(size))
+        return {saved->x, saved->y, saved->x + size.cx, saved->y + size.cy};
+    return CentredIn(MainWorkArea(), size);
 }
 
 // Appends a separator, "&About..." and "File &protection..." to the system
@@ -455,9 +496,12 @@ LRESULT CKeyfolioDlg::OnRestoreDescription(WPARAM, LPARAM) {
 }
 
 LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
-    CSecurityDlg security;
-    security.m_pDatabase = &m_database;
-    if (security.DoModal() == IDOK) {
+    // The Security dialog shown ahead of the window (Run), or one made now.
+    std::unique_ptr<CSecurityDlg> security = std::move(m_pLogin);
+    if (!security)
+        security = std::make_unique<CSecurityDlg>();
+    security->m_pDatabase = &m_database;
+    if (security->DoModal() == IDOK) {
         // The tooltips serve only a window that can be used: made after the
         // login, so that the prompt comes up without waiting for the common
         // controls to load.

@@ -9,9 +9,13 @@
 #include "ui/entry_state.h"
 #include "ui/password_edit.h"
 
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+class CSecurityDlg;
 
 // Posted by the main window to itself, both parameters 0.
 constexpr UINT WM_RESTORE_DESCRIPTION = WM_USER + 100;
@@ -24,6 +28,13 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     ~CKeyfolioDlg() override;
 
     static std::span<const MessageMapEntry<CKeyfolioDlg>> MessageMap();
+
+    // Runs the window modally as the program's main window, the master
+    // password asked for first: the Security dialog comes up at once, where
+    // it will sit over the window, and the window is made behind it, disabled
+    // while the dialog runs (as WM_SHOW_LOGIN runs it otherwise). Then as
+    // DoModal: the value the window ends with.
+    INT_PTR Run();
 
     bool PreTranslateMessage(MSG* message) override;
 
@@ -91,11 +102,23 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     DWORD HelpContext() const override { return 100; }
     void DoDataExchange(CDataExchange& dx) override;
     BOOL OnInitDialog() override;
+    // Behind the Security dialog shown ahead (Run): runs it now, before any
+    // message that waits for it is taken from the queue.
+    void OnModalStart() override;
     void OnOK() override;
     void OnCancel() override;
 
   private:
     void PlaceWindow();
+    // The saved position of a window of `size` when the window opens there
+    // (see PlaceWindow); none when it opens centred.
+    std::optional<POINT> SavedPosition(SIZE size) const;
+    // Where PlaceWindow puts a window of `size`, centred in the main screen's
+    // work area when there is no saved position to use.
+    RECT PlannedRect(SIZE size) const;
+    // Shows the window, placed, just behind the Security dialog shown ahead
+    // of it, without taking the activation; the dialog is centred over it.
+    void ShowBehindLogin();
     void ExtendSystemMenu();
     void ShowPictures();
     void CreateToolTips();
@@ -113,5 +136,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     void EnableButton(int id, bool enable) const;
 
     std::vector<HBITMAP> m_mappedBitmaps;
+    // The Security dialog shown ahead of the window (Run) until it runs.
+    std::unique_ptr<CSecurityDlg> m_pLogin;
     bool m_bSettingDescription = false;
 };

@@ -1,10 +1,10 @@
-/* What remains of the program's start-up once all of its own work is taken
-   away: the main window made from its template (102), and once that is up,
-   the Security dialog from its template (134) owned by it, as the program
-   makes them, with dialog procedures that do nothing. Built with the
+/* The program's two first windows made from their templates with nothing
+   else: the main window (102), and once that is up, the Security dialog
+   (134) owned by it, with dialog procedures that do nothing. Built with the
    program's resources; timed against the bare dialog by
-   "bench/startup.sh ROUNDS --templates", it shows how much of the
-   difference the two windows themselves cost. */
+   "bench/startup.sh ROUNDS --templates", it shows what making the main
+   window before the prompt costs, the order the program no longer uses: it
+   shows the Security dialog first and makes the main window behind it. */
 #include <windows.h>
 
 #include "resource.h"

@@ -91,11 +91,13 @@ class TwoCopies : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(FileExists(ProgramPath())) << ProgramPath(); }
 
     // Starts a copy of `program` on a database path of its own and waits for
-    // its Security dialog.
+    // its Security dialog and the main window that is made behind it.
     std::unique_ptr<Copy> StartRunning(const std::string& program, const char* dataName) {
         auto copy = std::make_unique<Copy>(program, "\"" + m_data.Path(dataName) + "\"");
         EXPECT_TRUE(copy->Started());
         EXPECT_NE(WaitForDialog(copy->Id(), "Security"), nullptr) << program << " came up";
+        EXPECT_TRUE(WaitUntil([&] { return FindMainWindow(copy->Id()) != nullptr; }))
+            << program << " made its main window";
         return copy;
     }
 

@@ -16,6 +16,9 @@
 // 6. The built program uses "keyfolio.ini" whatever its executable is called:
 //    a copy named otherwise opens at the position saved there and writes its
 //    own position there when it is closed.
+// 7. The built program: its Security dialog ends up owned by the main window,
+//    centred over it, with the window disabled beneath it; after Login the
+//    window is enabled and active. Cancel ends the program.
 #include "app_test_support.h"
 
 #include "app/keyfolio_app.h"
@@ -212,6 +215,49 @@ TEST(ProgramSettings, EveryExecutableNameSharesKeyfolioIni) {
     EXPECT_EQ(ui_test::ReadProfile("Location", "X"), "55");
     EXPECT_EQ(ui_test::ReadProfile("Location", "Y"), "66");
     ui_test::ClearProfileSection("Location");
+}
+
+// 7
+TEST(ProgramStart, SecurityDialogOverTheDisabledMainWindow) {
+    ASSERT_TRUE(FileExists(ProgramPath())) << ProgramPath();
+    ui_test::TempFolder data;
+    const std::string file = "\"" + data.Path("keyfolioinfo.dat") + "\"";
+    {
+        Copy copy(ProgramPath(), file);
+        ASSERT_TRUE(copy.Started());
+        HWND security = WaitForDialog(copy.Id(), "Security");
+        ASSERT_NE(security, nullptr);
+        HWND main = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (main = FindMainWindow(copy.Id())) != nullptr; }))
+            << "no main window behind the Security dialog";
+        ASSERT_TRUE(WaitUntil([&] { return GetWindow(security, GW_OWNER) == main; }))
+            << "the Security dialog is not owned by the main window";
+        EXPECT_FALSE(IsWindowEnabled(main));
+        RECT over{}, under{};
+        GetWindowRect(security, &over);
+        GetWindowRect(main, &under);
+        EXPECT_NEAR(over.left + over.right, under.left + under.right, 2);
+        EXPECT_NEAR(over.top + over.bottom, under.top + under.bottom, 2);
+        GUITHREADINFO gui = {};
+        gui.cbSize = sizeof gui;
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(security, nullptr), &gui));
+        EXPECT_EQ(gui.hwndActive, security);
+        EXPECT_EQ(gui.hwndFocus, GetDlgItem(security, IDC_SECURITY_PASSWORD));
+
+        PressButton(security, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(security); }));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
+        ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &gui));
+        EXPECT_EQ(gui.hwndActive, main);
+    }
+    {
+        Copy copy(ProgramPath(), file);
+        ASSERT_TRUE(copy.Started());
+        HWND security = WaitForDialog(copy.Id(), "Security");
+        ASSERT_NE(security, nullptr);
+        PressButton(security, IDCANCEL);
+        EXPECT_EQ(copy.WaitForEnd(), 0u) << "Cancel ends the program";
+    }
 }
 
 } // namespace
