@@ -15,7 +15,6 @@
 //    KEYFOLIO_EXPECT_ACP, so a run under the wrong code page fails.
 #include "ansi_lower.h"
 #include "database/info_database.h"
-#include "database/verification_text.h"
 #include "database_test_support.h"
 
 #include <gtest/gtest.h>
@@ -158,14 +157,10 @@ TEST(AnsiLowerTest, DuplicateDescriptionsByTheActiveCodePage) {
             const char* firstInFile = swapped ? row.second : row.first;
             const char* secondInFile = swapped ? row.first : row.second;
             dbtest::TempFolder folder;
-            dbtest::FileBuilder builder;
-            builder.password = "pw";
-            builder.verification.assign(kVerificationText, kVerificationText + kVerificationLength);
-            builder.count = 2;
-            dbtest::Bytes file = builder.Header();
-            builder.AppendEntry(file, {firstInFile, "earlier", "", "", "", ""});
-            builder.AppendEntry(file, {secondInFile, "later", "", "", "", ""});
-            dbtest::WriteFileBytes(folder.File("both.dat"), file);
+            dbtest::WriteFileBytes(
+                folder.File("both.dat"),
+                dbtest::FileBuilder::Holding("pw", {{firstInFile, "earlier", "", "", "", ""},
+                                                    {secondInFile, "later", "", "", "", ""}}));
             CInfoDatabase read;
             read.m_strPath = folder.File("both.dat");
             ASSERT_EQ(read.Open("pw"), OpenResult::Opened);

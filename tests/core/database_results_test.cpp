@@ -18,7 +18,6 @@
 //    for the same entries.
 #include "database/info_database.h"
 #include "database/info_database_probe.h"
-#include "database/verification_text.h"
 #include "database/xor_key.h"
 #include "database_test_support.h"
 #include "database/strong_file.h"
@@ -145,9 +144,6 @@ TEST(DatabaseResults, ChangePasswordKeepsTheNewOneOnlyOnceSaved) {
 TEST(DatabaseResults, EntriesOutOfOrderAndHeldTwice) {
     TempFolder folder;
     const std::string path = folder.File("keyfolioinfo.dat");
-    FileBuilder builder;
-    builder.password = "pw";
-    builder.verification.assign(kVerificationText, kVerificationText + kVerificationLength);
     const std::vector<std::vector<std::string>> entries = {
         {"Mail", "bob", "first mail password", "", "", ""},
         {"bank", "alice", "first bank password", "h", "c", "u"},
@@ -156,12 +152,7 @@ TEST(DatabaseResults, EntriesOutOfOrderAndHeldTwice) {
         {"apple", "a", "aa", "", "", ""},
         {"mail", "dave", "second mail password", "", "", ""},
     };
-    builder.count = static_cast<std::int32_t>(entries.size());
-    Bytes file = builder.Header();
-    for (const auto& texts : entries) {
-        builder.AppendEntry(file, texts);
-    }
-    WriteFileBytes(path, file);
+    WriteFileBytes(path, FileBuilder::Holding("pw", entries));
 
     CInfoDatabase db;
     Prepare(db, path);
@@ -322,15 +313,11 @@ TEST(DatabaseResults, OrderOfTheEntriesRead) {
         SCOPED_TRACE(row.name);
         TempFolder folder;
         const std::string path = folder.File("keyfolioinfo.dat");
-        FileBuilder builder;
-        builder.password = "pw";
-        builder.verification.assign(kVerificationText, kVerificationText + kVerificationLength);
-        builder.count = static_cast<std::int32_t>(row.inFile.size());
-        Bytes file = builder.Header();
+        std::vector<std::vector<std::string>> entries;
         for (std::size_t i = 0; i < row.inFile.size(); ++i) {
-            builder.AppendEntry(file, {row.inFile[i], std::to_string(i), "p", "", "", ""});
+            entries.push_back({row.inFile[i], std::to_string(i), "p", "", "", ""});
         }
-        WriteFileBytes(path, file);
+        WriteFileBytes(path, FileBuilder::Holding("pw", entries));
         CInfoDatabase db;
         Prepare(db, path);
         ASSERT_EQ(db.Open("pw"), OpenResult::Opened);

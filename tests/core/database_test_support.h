@@ -5,6 +5,7 @@
 #pragma once
 
 #include "file_layer.h"
+#include "database/verification_text.h"
 #include "database/xor_key.h"
 
 #include <cstdint>
@@ -128,6 +129,21 @@ class FileBuilder {
         for (const std::string& text : texts) {
             AppendText(out, ToBytes(text));
         }
+    }
+
+    // A whole file under `password`, with the program's verification block,
+    // holding `entries` (six texts each) in the order given.
+    static Bytes Holding(const std::string& password,
+                         const std::vector<std::vector<std::string>>& entries) {
+        FileBuilder builder;
+        builder.password = password;
+        builder.verification.assign(kVerificationText, kVerificationText + kVerificationLength);
+        builder.count = static_cast<std::int32_t>(entries.size());
+        Bytes file = builder.Header();
+        for (const auto& texts : entries) {
+            builder.AppendEntry(file, texts);
+        }
+        return file;
     }
 
   private:
