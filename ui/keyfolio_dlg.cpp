@@ -138,10 +138,8 @@ void CKeyfolioDlg::ShowBehindLogin() {
 void CKeyfolioDlg::PlaceWindow() {
     RECT window;
     GetWindowRect(m_hWnd, &window);
-    if (auto saved = SavedPosition({window.right - window.left, window.bottom - window.top}))
-        SetWindowPos(m_hWnd, HWND_TOP, saved->x, saved->y, 0, 0, SWP_NOSIZE);
-    else
-        CenterWindow();
+    const RECT place = PlannedRect({window.right - window.left, window.bottom - window.top});
+    SetWindowPos(m_hWnd, HWND_TOP, place.left, place.top, 0, 0, SWP_NOSIZE);
 }
 
 std::optional<POINT> CKeyfolioDlg::SavedPosition(SIZE size) const {
