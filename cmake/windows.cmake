@@ -16,6 +16,12 @@ add_compile_options(-Os)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 
+# The tree's Wine prefix is made once, with its fonts, before any test that
+# runs under Wine starts (the end of this file makes every test need it).
+add_test(NAME wine_prefix
+         COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/wine-prefix.sh ${CMAKE_BINARY_DIR}/wineprefix)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix)
+
 # GoogleTest from the sources that Debian's googletest package ships.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -216,3 +222,8 @@ if(TARGET keyfolio_res)
     target_include_directories(templates_only PRIVATE ${CMAKE_SOURCE_DIR}/res)
     set_target_properties(templates_only PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
+
+# Every test of this tree waits for its Wine prefix (see wine_prefix above).
+get_property(KEYFOLIO_WINDOWS_TESTS DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY TESTS)
+list(REMOVE_ITEM KEYFOLIO_WINDOWS_TESTS wine_prefix)
+set_tests_properties(${KEYFOLIO_WINDOWS_TESTS} PROPERTIES FIXTURES_REQUIRED wine_prefix)

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a Windows program under Wine in a prefix of the build tree's own.
 # Usage: wine-run.sh PREFIX PROGRAM [ARGS...]
-# The prefix is created on first use with the null display driver, so the
-# program's windows need no display; nothing waits for a Mono or Gecko download.
+# The prefix is made on first use (wine-prefix.sh; the test runner makes it
+# once before any test) with the null display driver, so the program's windows
+# need no display; nothing waits for a Mono or Gecko download.
 # A 32-bit program needs a kernel that runs 32-bit Linux programs (Wine's
 # 32-bit part is one); where the kernel cannot, the run ends with 77, which
 # the test runner counts as skipped.
@@ -29,17 +30,5 @@ case "$machine" in
 esac
 [ -x "$loader" ] || loader=wine
 
-if [ ! -f "$prefix/.keyfolio-ready" ]; then
-    mkdir -p "$(dirname "$prefix")"
-    (
-        flock 9
-        if [ ! -f "$prefix/.keyfolio-ready" ]; then
-            /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-            /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-            wineserver -w || true
-            touch "$prefix/.keyfolio-ready"
-        fi
-    ) 9>"$prefix.lock"
-fi
-sh "$(dirname "$0")/../scripts/wine-fonts.sh" "$prefix"
+sh "$(dirname "$0")/wine-prefix.sh" "$prefix"
 exec "$loader" "$@"

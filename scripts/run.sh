@@ -18,25 +18,21 @@ build win64 toolchain-mingw64.cmake
 
 # The 32-bit program is the primary one; where this kernel cannot run 32-bit
 # programs (Wine's 32-bit part is one), its 64-bit twin runs instead.
-exe=build/win32/keyfolio.exe
-loader=/usr/lib/wine/wine
-if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-    echo "run: this kernel cannot run 32-bit programs; running the 64-bit twin" >&2
+if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    exe=build/win32/keyfolio.exe
+    loader=/usr/lib/wine/wine
+    echo "run: the 32-bit program ($exe)" >&2
+else
     exe=build/win64/keyfolio.exe
     loader=/usr/lib/wine/wine64
+    echo "run: this kernel cannot run 32-bit programs; running the 64-bit twin ($exe)" >&2
 fi
 
 export WINEPREFIX="$PWD/build/wineprefix-run"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-if [ ! -f "$WINEPREFIX/.keyfolio-ready" ]; then
-    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-    # Without a window manager, Wine draws the frames itself.
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w || true
-    touch "$WINEPREFIX/.keyfolio-ready"
-fi
-sh scripts/wine-fonts.sh "$WINEPREFIX"
+# Without a window manager, Wine draws the frames itself.
+sh cmake/wine-prefix.sh "$WINEPREFIX" x11
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$loader" "$exe" "$@"

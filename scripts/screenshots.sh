@@ -34,14 +34,8 @@ exe=$PWD/$tree/keyfolio.exe
 export WINEPREFIX="$PWD/build/wineprefix-screenshots"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-if [ ! -f "$WINEPREFIX/.keyfolio-ready" ]; then
-    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-    # Without a window manager, Wine draws the frames itself.
-    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w || true
-    touch "$WINEPREFIX/.keyfolio-ready"
-fi
-sh scripts/wine-fonts.sh "$WINEPREFIX"
+# Without a window manager, Wine draws the frames itself.
+sh cmake/wine-prefix.sh "$WINEPREFIX" x11
 # No saved position: the main window opens centred.
 ini="$WINEPREFIX/drive_c/windows/keyfolio.ini"
 [ -f "$ini" ] && sed -i '/^\[Location\]/,/^\[/{/^[XY]=/d}' "$ini"
