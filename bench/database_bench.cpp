@@ -10,7 +10,7 @@
 //          bytes; `plain_ratio` is the ratio against the same without the
 //          folder's fsync, which makes the rename itself survive a power cut
 //          and which the program does
-//   Load   CInfoDatabase::Load (read, decipher, build the entries) against a
+//   Load   CInfoDatabase::Open (read, decipher, build the entries) against a
 //          plain open + fstat + read + close of the file, in a process that
 //          has loaded it before; `held_per_file_byte` is the heap memory a
 //          database holds after two loads, per byte of the file
@@ -80,9 +80,8 @@ void Fill(CInfoDatabase& db, int entries) {
 std::size_t Prepare(int entries) {
     const std::string path = DatabasePath(entries);
     if (!fs::exists(path)) {
-        CInfoDatabase db;
-        db.m_strPath = path;
-        db.SetPassword("benchmark", false);
+        CInfoDatabase db(path);
+        db.Open("benchmark");
         Fill(db, entries);
         db.Save();
     }
@@ -189,9 +188,10 @@ void Alternate(benchmark::State& state, std::size_t bytes, Operation operation, 
 void Save(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     const std::size_t size = Prepare(entries);
-    CInfoDatabase db;
-    db.m_strPath = DatabasePath(entries);
-    db.SetPassword("benchmark", false);
+    CInfoDatabase db(DatabasePath(entries));
+    // The password only: the entries saved are the ones filled in here, not
+    // the file's.
+    db.OpenRead("benchmark", FileLayer::ReadStatus::NotFound, {});
     Fill(db, entries);
     const std::vector<char> bytes = Bytes(size);
     const std::string plainPath = DatabasePath(entries) + ".plain";
@@ -225,23 +225,21 @@ void Load(benchmark::State& state) {
     double heldPerFileByte = 0;
     {
         const std::size_t before = HeapInUse();
-        auto held = std::make_unique<CInfoDatabase>();
-        held->m_strPath = DatabasePath(entries);
-        held->SetPassword("benchmark", false);
-        if (!held->Load() || !held->Load()) {
+        auto held = std::make_unique<CInfoDatabase>(DatabasePath(entries));
+        if (held->Open("benchmark") != OpenResult::Opened ||
+            held->Open("benchmark") != OpenResult::Opened) {
             state.SkipWithError("load failed");
             return;
         }
         heldPerFileByte = static_cast<double>(HeapInUse() - before) / static_cast<double>(size);
     }
-    CInfoDatabase db;
-    db.m_strPath = DatabasePath(entries);
-    db.SetPassword("benchmark", false);
+    CInfoDatabase db(DatabasePath(entries));
     std::vector<char> bytes;
     Alternate(
-        state, size, [&] { return db.Load() && db.Count() == entries; },
+        state, size,
+        [&] { return db.Open("benchmark") == OpenResult::Opened && db.Count() == entries; },
         [&] {
-            const bool read = PlainRead(db.m_strPath, bytes);
+            const bool read = PlainRead(db.Path(), bytes);
             benchmark::DoNotOptimize(bytes.data());
             return read;
         });
@@ -272,10 +270,8 @@ void FirstLoad(benchmark::State& state) {
 
 // The two ends of FirstLoad: what the new process does before it ends.
 int LoadOnce(const char* path) {
-    CInfoDatabase db;
-    db.m_strPath = path;
-    db.SetPassword("benchmark", false);
-    return db.Load() && db.MatchesVerification() ? 0 : 1;
+    CInfoDatabase db(path);
+    return db.Open("benchmark") == OpenResult::Opened ? 0 : 1;
 }
 
 int ReadOnce(const char* path) {

@@ -1,6 +1,6 @@
 // Cost of the strong file beside the classic one, for a store of 1,000
 // entries of typical lengths under the production iteration count (600,000):
-//   ClassicLogin / StrongLogin   Load of the file as the Security dialog's
+//   ClassicLogin / StrongLogin   Open of the file as the Security dialog's
 //                                Login does it (a strong login derives the key)
 //   ClassicSave / StrongSave     Save after that login (a strong save reuses
 //                                the key: serialise, seal, safe replacement)
@@ -48,9 +48,8 @@ std::string Text(std::mt19937& random, int minLength, int maxLength) {
 std::string Prepare(FileFormat format) {
     const std::string path = PathFor(format);
     if (!fs::exists(path)) {
-        CInfoDatabase db;
-        db.m_strPath = path;
-        db.SetPassword(kPassword, false);
+        CInfoDatabase db(path);
+        db.Open(kPassword);
         std::mt19937 random(12345);
         for (int i = 0; i < kEntries; ++i) {
             const std::string description =
@@ -77,10 +76,8 @@ void Login(benchmark::State& state, FileFormat format) {
     const double derivation = format == FileFormat::Strong ? SecondsOfOneDerivation() : 0.0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        CInfoDatabase db;
-        db.m_strPath = path;
-        db.SetPassword(kPassword, false);
-        if (!db.Load() || !db.MatchesVerification() || db.Count() != kEntries) {
+        CInfoDatabase db(path);
+        if (db.Open(kPassword) != OpenResult::Opened || db.Count() != kEntries) {
             state.SkipWithError("login failed");
             break;
         }
@@ -94,10 +91,8 @@ void Login(benchmark::State& state, FileFormat format) {
 
 void SaveAfterLogin(benchmark::State& state, FileFormat format) {
     const std::string path = Prepare(format);
-    CInfoDatabase db;
-    db.m_strPath = path;
-    db.SetPassword(kPassword, false);
-    if (!db.Load() || !db.MatchesVerification()) {
+    CInfoDatabase db(path);
+    if (db.Open(kPassword) != OpenResult::Opened) {
         state.SkipWithError("login failed");
         return;
     }

@@ -59,11 +59,11 @@ int RunExport(CommandRun& run) {
         return kExitUsage;
     }
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> opened;
+    std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
-    DatabaseFile& file = *opened;
+    KeeperSession& file = *opened;
     SecretString csv;
     std::string error;
     if (!ExportEntriesCsv(file.Database(), csv.Text(), error)) {
@@ -132,34 +132,47 @@ int RunImport(CommandRun& run) {
     }
 
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> opened;
+    std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, true)) {
         return code;
     }
-    DatabaseFile& file = *opened;
+    KeeperSession& file = *opened;
+    // The rows go into the file as it is at the save, so the duplicates are
+    // judged against what another program saved meanwhile too.
     ImportReport report;
     CsvError error;
-    if (!ImportEntriesCsv(csv, policy, file.Database(), report, error)) {
+    bool parsed = true;
+    const bool skipBadRows = run.arguments.Has("--skip-bad-rows");
+    const SaveReport saved = file.Apply([&](CInfoDatabase& database) {
+        parsed = ImportEntriesCsv(csv, policy, database, report, error);
+        if (!parsed || (!report.refusals.empty() && !skipBadRows)) {
+            return OperationVerdict::Refused;
+        }
+        const int changed = report.added + report.replaced + report.renamed;
+        return changed > 0 ? OperationVerdict::Write : OperationVerdict::Unchanged;
+    });
+    if (!parsed) {
         run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
                   "; nothing imported");
         return kExitUnreadable;
     }
-    for (const std::string& notice : report.notices) {
-        run.Print(shownPath + " " + notice);
+    const bool ran = saved.result == SaveResult::Saved || saved.result == SaveResult::Refused ||
+                     saved.result == SaveResult::NothingToSave;
+    if (ran) {
+        for (const std::string& notice : report.notices) {
+            run.Print(shownPath + " " + notice);
+        }
+        for (const std::string& refusal : report.refusals) {
+            run.Error(shownPath + " " + refusal);
+        }
     }
-    for (const std::string& refusal : report.refusals) {
-        run.Error(shownPath + " " + refusal);
-    }
-    if (!report.refusals.empty() && !run.arguments.Has("--skip-bad-rows")) {
+    if (saved.result == SaveResult::Refused) {
         run.Error("nothing imported: " + std::to_string(report.refusals.size()) +
                   " row(s) refused (give --skip-bad-rows to import the others)");
         return kExitNotFound;
     }
-    const int changed = report.added + report.replaced + report.renamed;
-    if (changed > 0) {
-        if (const int code = SaveDatabase(run, file)) {
-            return code;
-        }
+    if (const int code = ReportSaveResult(run, saved)) {
+        return code;
     }
     std::string summary = "Imported " + std::to_string(report.added + report.renamed) +
                           " new entries, replaced " + std::to_string(report.replaced) +

@@ -124,12 +124,11 @@ int RunAdd(CommandRun& run) {
         return code;
     }
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> file;
+    std::unique_ptr<KeeperSession> file;
     if (const int code = OpenCommandDatabase(run, secrets, file, true)) {
         return code;
     }
-    CInfoDatabase& database = file->Database();
-    if (database.FindEntry(texts.description.CStr()) != nullptr) {
+    if (file->Database().FindEntry(texts.description.CStr()) != nullptr) {
         return ReportDuplicate(run, texts.description.Text());
     }
     if (const int code = NewEntryPassword(run, secrets, texts.password.Text())) {
@@ -138,10 +137,13 @@ int RunAdd(CommandRun& run) {
     if (const int code = CheckTexts(run, texts)) {
         return code;
     }
-    if (database.AddEntry(texts.ForDatabase()) != EntryChange::Stored) {
+    // Added to the file as it is now: another program may have added the
+    // same description meanwhile.
+    const SaveReport report = file->Add(texts.ForDatabase());
+    if (report.result == SaveResult::Refused) {
         return ReportDuplicate(run, texts.description.Text());
     }
-    if (const int code = SaveDatabase(run, *file)) {
+    if (const int code = ReportSaveResult(run, report)) {
         return code;
     }
     run.Print("Added '" + CommandRun::ToUtf8(texts.description.Text()) + "'" +
@@ -167,12 +169,11 @@ int RunEdit(CommandRun& run) {
         return code;
     }
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> file;
+    std::unique_ptr<KeeperSession> file;
     if (const int code = OpenCommandDatabase(run, secrets, file, false)) {
         return code;
     }
-    CInfoDatabase& database = file->Database();
-    const CInfoEntry* entry = database.FindEntry(description.c_str());
+    const CInfoEntry* entry = file->Database().FindEntry(description.c_str());
     if (entry == nullptr) {
         run.Error("no entry '" + run.arguments.operands[0] + "'");
         return kExitNotFound;
@@ -188,7 +189,7 @@ int RunEdit(CommandRun& run) {
     }
     const std::string& renamed = texts.description.Text();
     const bool sameKey = LowerAnsi(renamed) == LowerAnsi(stored);
-    if (!sameKey && database.FindEntry(renamed.c_str()) != nullptr) {
+    if (!sameKey && file->Database().FindEntry(renamed.c_str()) != nullptr) {
         return ReportDuplicate(run, renamed);
     }
     if (run.arguments.Has("--generate") || run.arguments.Has("--set-password")) {
@@ -199,19 +200,23 @@ int RunEdit(CommandRun& run) {
             return code;
         }
     }
-    bool storedOk;
+    SaveReport report;
     if (sameKey && renamed != stored) {
         // A change of letter case alone: the database takes it as a new entry
-        // in the old one's place.
-        storedOk = database.DeleteEntry(stored) &&
-                   database.AddEntry(texts.ForDatabase()) == EntryChange::Stored;
+        // in the old one's place (or anew, when it was deleted meanwhile).
+        const EntryTexts changed = texts.ForDatabase();
+        report = file->Apply([&](CInfoDatabase& database) {
+            database.DeleteEntry(stored);
+            return database.AddEntry(changed) == EntryChange::Stored ? OperationVerdict::Write
+                                                                     : OperationVerdict::Refused;
+        });
     } else {
-        storedOk = database.UpdateEntry(stored, texts.ForDatabase()) == EntryChange::Stored;
+        report = file->Update(stored, texts.ForDatabase());
     }
-    if (!storedOk) {
+    if (report.result == SaveResult::Refused) {
         return ReportDuplicate(run, renamed);
     }
-    if (const int code = SaveDatabase(run, *file)) {
+    if (const int code = ReportSaveResult(run, report)) {
         return code;
     }
     run.Print("Changed '" + CommandRun::ToUtf8(renamed) + "'.");

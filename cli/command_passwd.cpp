@@ -5,12 +5,12 @@
 
 int RunPasswd(CommandRun& run) {
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> opened;
+    std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
-    DatabaseFile& file = *opened;
-    if (!file.Existed()) {
+    KeeperSession& file = *opened;
+    if (!file.FileExisted()) {
         run.Error("there is no database at " + run.databasePath + " to change");
         return kExitNotFound;
     }
@@ -23,7 +23,7 @@ int RunPasswd(CommandRun& run) {
     if (const int code = PrepareMasterPassword(run, typed, password)) {
         return code;
     }
-    if (const int code = ReportSaveResult(run, file.ChangeMasterPassword(password.Text()))) {
+    if (const int code = ReportSaveResult(run, file.ChangePassword(password.Text()))) {
         return code;
     }
     run.Print("The master password of " + run.databasePath + " is changed.");

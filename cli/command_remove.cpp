@@ -19,13 +19,12 @@ int RunRemove(CommandRun& run) {
         return code;
     }
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> opened;
+    std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
-    DatabaseFile& file = *opened;
-    CInfoDatabase& database = file.Database();
-    const CInfoEntry* entry = database.FindEntry(description.c_str());
+    KeeperSession& file = *opened;
+    const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
     if (entry == nullptr) {
         run.Error("no entry '" + run.arguments.operands[0] + "'");
         return kExitNotFound;
@@ -50,8 +49,9 @@ int RunRemove(CommandRun& run) {
             return kExitOk;
         }
     }
-    database.DeleteEntry(stored.c_str());
-    if (const int code = SaveDatabase(run, file)) {
+    // Deleted from the file as it is now; one that another program deleted
+    // meanwhile is gone all the same.
+    if (const int code = ReportSaveResult(run, file.Delete(stored))) {
         return code;
     }
     run.Print("Deleted '" + shown + "'.");

@@ -31,11 +31,11 @@ std::string WithOutputLineEnds(std::string_view text) {
 
 int RunList(CommandRun& run) {
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> opened;
+    std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
-    DatabaseFile& file = *opened;
+    KeeperSession& file = *opened;
     const bool details = run.arguments.Has("--long");
     for (const std::string& description : SortedDescriptions(file.Database())) {
         std::string line = CommandRun::ToUtf8(description);
@@ -71,11 +71,11 @@ int RunShow(CommandRun& run) {
         return code;
     }
     SecretSource secrets(run);
-    std::unique_ptr<DatabaseFile> opened;
+    std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
         return code;
     }
-    DatabaseFile& file = *opened;
+    KeeperSession& file = *opened;
     const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
     if (entry == nullptr) {
         run.Error("no entry '" + run.arguments.operands[0] + "'");

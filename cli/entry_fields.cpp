@@ -2,38 +2,13 @@
 
 #include "database/info_entry.h"
 
-namespace {
-
-constexpr std::array<EntryFieldInfo, 6> kFields = {{
-    {EntryField::Description, "description", "description", 100, false},
-    {EntryField::UserName, "user", "user name", 100, false},
-    {EntryField::Password, "password", "password", 100, false},
-    {EntryField::Hint, "hint", "hint", 100, false},
-    {EntryField::Url, "url", "URL", 200, false},
-    {EntryField::Comments, "comments", "comments", 200, true},
-}};
-
-bool IsTrailingSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-} // namespace
-
-const std::array<EntryFieldInfo, 6>& EntryFields() {
-    return kFields;
-}
-
 const EntryFieldInfo* FindEntryField(std::string_view name) {
-    for (const EntryFieldInfo& info : kFields) {
+    for (const EntryFieldInfo& info : EntryFields()) {
         if (name == info.name) {
             return &info;
         }
     }
     return nullptr;
-}
-
-const EntryFieldInfo& InfoOf(EntryField field) {
-    return kFields[static_cast<std::size_t>(field)];
 }
 
 std::string& EntryInput::Text(EntryField field) {
@@ -91,9 +66,7 @@ std::string WithCrLfLineEnds(std::string_view text) {
 
 std::optional<std::string> PrepareEntryTexts(EntryInput& texts) {
     std::string& description = texts.description.Text();
-    while (!description.empty() && IsTrailingSpace(description.back())) {
-        description.pop_back();
-    }
+    description.erase(TrimmedLength(description));
     std::string& comments = texts.comments.Text();
     std::string normalized = WithCrLfLineEnds(comments);
     WipeText(comments);
@@ -102,7 +75,7 @@ std::optional<std::string> PrepareEntryTexts(EntryInput& texts) {
     if (description.empty()) {
         return std::string("the description is empty");
     }
-    for (const EntryFieldInfo& info : kFields) {
+    for (const EntryFieldInfo& info : EntryFields()) {
         const std::string& text = texts.Text(info.field);
         if (text.find('\0') != std::string::npos) {
             return "the " + std::string(info.label) + " holds a zero character";

@@ -1,10 +1,10 @@
 // The six texts of an entry as the tool handles them (in the database's code
-// page), the window's limits on each, and the checks every text passes
-// before it is stored.
+// page), and the checks every text passes before it is stored.
 #pragma once
 
 #include "database/info_entry.h"
 #include "cli/secret.h"
+#include "keeper/entry_rules.h"
 
 #include <array>
 #include <cstddef>
@@ -12,24 +12,21 @@
 #include <string>
 #include <string_view>
 
-enum class EntryField { Description, UserName, Password, Hint, Url, Comments };
-
-struct EntryFieldInfo {
-    EntryField field;
-    const char* name;      // for --field and messages of scripts: "user"
-    const char* label;     // for people: "user name"
-    std::size_t maxLength; // characters of the code page, as the window allows
-    bool multiLine;        // only the comments hold line breaks
-};
+// The fields and their limits are the window's own (keeper/entry_rules.h).
+using EntryFieldInfo = EntryFieldRule;
 
 // The six fields in the order the tool shows them.
-const std::array<EntryFieldInfo, 6>& EntryFields();
+inline const std::array<EntryFieldInfo, 6>& EntryFields() {
+    return EntryFieldRules();
+}
 
 // The field called `name` ("description", "user", "password", "hint",
 // "url", "comments"), or null.
 const EntryFieldInfo* FindEntryField(std::string_view name);
 
-const EntryFieldInfo& InfoOf(EntryField field);
+inline const EntryFieldInfo& InfoOf(EntryField field) {
+    return RuleOf(field);
+}
 
 // An entry's six texts. Every one is overwritten when it dies.
 struct EntryInput {

@@ -1,6 +1,7 @@
 #include "cli/passgen_options.h"
 
 #include "cli/settings.h"
+#include "keeper/passgen_rules.h"
 
 namespace {
 
@@ -9,13 +10,8 @@ constexpr OptionSpec kPassgenOptions[] = {
     {"--symbols", false}, {"--upper", false},      {"--lower", false},   {"--mixed", false},
 };
 
-constexpr char kSection[] = "Passgen";
-constexpr int kMinLength = 5;
-constexpr int kMaxLength = 50;
-
-int StoredFlag(const char* key, int defaultValue) {
-    return ReadSettingsInt(kSection, key, defaultValue) == 1 ? 1 : 0;
-}
+constexpr int kMinLength = kPassgenMinLength;
+constexpr int kMaxLength = kPassgenMaxLength;
 
 } // namespace
 
@@ -52,16 +48,7 @@ bool ParseCount(const std::string& text, int maximum, int& value) {
 
 std::optional<std::string> MakePassgenSettings(const ParsedArguments& arguments,
                                                PassgenSettings& settings) {
-    settings.Length = ReadSettingsInt(kSection, "Length", 8);
-    if (settings.Length < kMinLength) {
-        settings.Length = kMinLength;
-    }
-    settings.StartsWith = ReadSettingsInt(kSection, "StartsWith", 0);
-    settings.Upper = StoredFlag("Upper", 1);
-    settings.Lower = StoredFlag("Lower", 1);
-    settings.Letters = StoredFlag("Letters", 1);
-    settings.Numbers = StoredFlag("Numbers", 1);
-    settings.Symbols = StoredFlag("Symbols", 0);
+    settings = ReadPassgenSettings(ReadSettingsInt);
 
     const std::string range = std::to_string(kMinLength) + " to " + std::to_string(kMaxLength);
     if (const auto length = arguments.Value("--length")) {

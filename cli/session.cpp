@@ -2,14 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/system_text.h"
-
-namespace {
-
-bool IsTrailingSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-} // namespace
+#include "secure_zero.h"
 
 SecretSource::SecretSource(CommandRun& run)
     : m_run(run), m_fromStdin(run.arguments.Has("--password-stdin")) {}
@@ -63,9 +56,9 @@ int PrepareMasterPassword(CommandRun& run, const SecretString& typed, SecretStri
         return kExitUsage;
     }
     std::string& text = password.Text();
-    while (!text.empty() && IsTrailingSpace(text.back())) {
-        text.pop_back();
-    }
+    const std::size_t kept = TrimmedLength(text);
+    SecureZero(text.data() + kept, text.size() - kept);
+    text.erase(kept);
     if (text.size() > kMaxMasterPasswordLength) {
         run.Error("the master password is longer than " + std::to_string(kMaxMasterPasswordLength) +
                   " characters");
@@ -91,17 +84,17 @@ int SystemDatabasePath(CommandRun& run, std::string& path) {
     return kExitOk;
 }
 
-int OpenCommandDatabase(CommandRun& run, SecretSource& secrets, std::unique_ptr<DatabaseFile>& file,
-                        bool willCreate) {
+int OpenCommandDatabase(CommandRun& run, SecretSource& secrets,
+                        std::unique_ptr<KeeperSession>& file, bool willCreate) {
     std::string path;
     if (const int code = SystemDatabasePath(run, path)) {
         return code;
     }
-    file = std::make_unique<DatabaseFile>(path);
+    file = std::make_unique<KeeperSession>(path);
     return OpenDatabase(run, secrets, *file, willCreate);
 }
 
-int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, bool willCreate) {
+int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bool willCreate) {
     SecretString typed;
     if (const int code = secrets.Read("Master password: ", "the master password", false, typed)) {
         return code;
@@ -114,19 +107,20 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, boo
         file.SetBeforeSaveHook(run.context.beforeSave);
     }
     switch (file.Open(password.Text())) {
-    case DatabaseFile::OpenResult::Ok:
+    case OpenOutcome::Opened:
+    case OpenOutcome::NewFile:
         break;
-    case DatabaseFile::OpenResult::WrongPassword:
+    case OpenOutcome::WrongPassword:
         run.Error("wrong master password");
         return kExitWrongPassword;
-    case DatabaseFile::OpenResult::CannotOpen:
+    case OpenOutcome::CannotRead:
         run.Error("cannot open " + run.databasePath + " for reading");
         return kExitUnreadable;
-    case DatabaseFile::OpenResult::Damaged:
+    case OpenOutcome::Damaged:
         run.Error(run.databasePath + " is damaged or not a database file: it could not be read");
         return kExitUnreadable;
     }
-    if (willCreate && !file.Existed() && !secrets.FromStandardInput()) {
+    if (willCreate && !file.FileExisted() && !secrets.FromStandardInput()) {
         SecretString again;
         const std::string prompt = "No database at " + run.databasePath +
                                    " yet. Repeat the master password to create it: ";
@@ -141,24 +135,35 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, boo
     return kExitOk;
 }
 
-int ReportSaveResult(CommandRun& run, DatabaseFile::SaveResult result) {
-    switch (result) {
-    case DatabaseFile::SaveResult::Ok:
+int ReportSaveResult(CommandRun& run, const SaveReport& report) {
+    const std::string& path = run.databasePath;
+    switch (report.result) {
+    case SaveResult::Saved:
+    case SaveResult::NothingToSave:
         return kExitOk;
-    case DatabaseFile::SaveResult::ChangedOnDisk:
-        run.Error(run.databasePath +
-                  " was changed by another program since it was read; nothing was saved "
-                  "(run the command again)");
+    case SaveResult::Refused:
+        return kExitNotFound;
+    case SaveResult::OtherPassword:
+        run.Error(path + " was changed by another program and no longer opens under this master "
+                         "password (was it changed?); nothing was saved");
         return kExitSaveFailed;
-    case DatabaseFile::SaveResult::Failed:
-        run.Error(run.databasePath + " could not be saved; it is as it was");
+    case SaveResult::Damaged:
+        run.Error(path + " was changed by another program and cannot be read through now; "
+                         "nothing was saved");
         return kExitSaveFailed;
+    case SaveResult::CannotRead:
+        run.Error(path + " was changed by another program and cannot be opened for reading now; "
+                         "nothing was saved");
+        return kExitSaveFailed;
+    case SaveResult::Busy:
+        run.Error(path + " is being saved by another program; nothing was saved (run the "
+                         "command again)");
+        return kExitSaveFailed;
+    case SaveResult::Failed:
+        break;
     }
+    run.Error(path + " could not be saved; it is as it was");
     return kExitSaveFailed;
-}
-
-int SaveDatabase(CommandRun& run, DatabaseFile& file) {
-    return ReportSaveResult(run, file.Save());
 }
 
 int DescriptionOperand(CommandRun& run, std::string& description) {
@@ -166,9 +171,7 @@ int DescriptionOperand(CommandRun& run, std::string& description) {
     if (!run.ToCodePage(run.arguments.operands.at(0), "the description", description)) {
         return kExitUsage;
     }
-    while (!description.empty() && IsTrailingSpace(description.back())) {
-        description.pop_back();
-    }
+    description.erase(TrimmedLength(description));
     if (description.empty()) {
         run.Error("the description is empty");
         return kExitUsage;

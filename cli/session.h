@@ -4,15 +4,12 @@
 #pragma once
 
 #include "cli/command.h"
-#include "cli/database_file.h"
 #include "cli/secret.h"
+#include "keeper/entry_rules.h"
+#include "keeper/keeper_session.h"
 
 #include <memory>
 #include <string_view>
-
-// The longest master password, in characters after its trailing white space
-// is gone, as the window allows.
-inline constexpr std::size_t kMaxMasterPasswordLength = 20;
 
 // Where the secrets come from. With --password-stdin every secret is one
 // line of standard input, in the order the command asks for them (first
@@ -53,15 +50,14 @@ int DescriptionOperand(CommandRun& run, std::string& description);
 // the file does not exist yet, a password typed on the terminal is asked a
 // second time, since it becomes the new file's. Returns 0 or the exit code
 // after the error has been written.
-int OpenDatabase(CommandRun& run, SecretSource& secrets, DatabaseFile& file, bool willCreate);
+int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bool willCreate);
 
 // The command line's database path made into `file`, which is then opened
 // as OpenDatabase opens it. Returns 0 or the exit code after the error.
-int OpenCommandDatabase(CommandRun& run, SecretSource& secrets, std::unique_ptr<DatabaseFile>& file,
-                        bool willCreate);
+int OpenCommandDatabase(CommandRun& run, SecretSource& secrets,
+                        std::unique_ptr<KeeperSession>& file, bool willCreate);
 
-// Saves `file`. Returns 0 or the exit code after the error has been written.
-int SaveDatabase(CommandRun& run, DatabaseFile& file);
-
-// The error for a save that did not happen.
-int ReportSaveResult(CommandRun& run, DatabaseFile::SaveResult result);
+// The error for an operation that wrote nothing (a refusal is the
+// command's own to report: it gets kExitNotFound without a message here).
+// Returns 0 for Saved and NothingToSave, or the exit code after the error.
+int ReportSaveResult(CommandRun& run, const SaveReport& report);

@@ -14,7 +14,12 @@ function(keyfolio_layering_checks core)
         "database|database/info_database.h|builds"
         "database|file_layer.h|builds"
         "passgen|passgen/passgen.h|builds"
-        "passgen|crt_random.h|builds")
+        "passgen|crt_random.h|builds"
+        "database|keeper/keeper_session.h|refused"
+        "passgen|keeper/keeper_session.h|refused"
+        "keeper|ui/keyfolio_dlg.h|refused"
+        "keeper|cli/session.h|refused"
+        "keeper|keeper/keeper_session.h|builds")
     set(index 0)
     foreach(row IN LISTS rows)
         string(REPLACE "|" ";" fields "${row}")

@@ -56,7 +56,8 @@ CXorKey KeyOver(const CountedString& bytes) {
 
 } // namespace
 
-CInfoDatabase::CInfoDatabase() : m_entries(std::make_unique<EntryIndex>()) {
+CInfoDatabase::CInfoDatabase(std::string path)
+    : m_entries(std::make_unique<EntryIndex>()), m_strPath(std::move(path)) {
     std::memcpy(m_verification.text, kVerificationText, kVerificationLength);
     m_verification.length = kVerificationLength;
 }
@@ -76,20 +77,31 @@ CXorKey CInfoDatabase::FileKeyCipher() const {
     return KeyOver(m_fileKey);
 }
 
-void CInfoDatabase::SetPassword(const char* password, bool bSaveNow) {
+void CInfoDatabase::TakePassword(const char* password) {
     // The old password's bytes go, all of them; `password` may lie inside it.
     const SecretText given(password);
     m_masterPassword.Wipe();
     m_strongKey.Wipe();
     StoreBytes(m_masterPassword, given.c_str());
-    if (bSaveNow) {
-        Save();
-    }
 }
 
 OpenResult CInfoDatabase::Open(const char* password) {
-    SetPassword(password, false);
-    if (!Load()) {
+    // Read into the memory of the bytes read before, if any: a load in a
+    // running program then touches no new memory.
+    std::vector<unsigned char> bytes = m_entries->TakeSpareBuffer();
+    FileLayer::ReadStatus status = FileLayer::ReadStatus::Failed;
+    try {
+        status = Files().ReadAll(m_strPath, bytes);
+    } catch (const std::bad_alloc&) {
+        status = FileLayer::ReadStatus::Failed;
+    }
+    return OpenRead(password, status, std::move(bytes));
+}
+
+OpenResult CInfoDatabase::OpenRead(const char* password, FileLayer::ReadStatus status,
+                                   std::vector<unsigned char>&& bytes) {
+    TakePassword(password);
+    if (!Load(status, std::move(bytes))) {
         return OpenResult::Unreadable;
     }
     return MatchesVerification() ? OpenResult::Opened : OpenResult::WrongPassword;
@@ -99,7 +111,7 @@ bool CInfoDatabase::ChangePassword(const char* password) {
     CountedString previous = m_masterPassword;
     StrongKey previousKey;
     previousKey.TakeFrom(m_strongKey);
-    SetPassword(password, false);
+    TakePassword(password);
     const bool saved = Save();
     if (!saved) {
         // The file still holds what it held, under the previous password.
@@ -111,13 +123,10 @@ bool CInfoDatabase::ChangePassword(const char* password) {
     return saved;
 }
 
-bool CInfoDatabase::Load() {
-    // Read into the memory of the bytes read before, if any: a load in a
-    // running program then touches no new memory.
-    std::vector<unsigned char> bytes = m_entries->TakeSpareBuffer();
+bool CInfoDatabase::Load(FileLayer::ReadStatus status, std::vector<unsigned char>&& bytes) {
     bool complete = false;
     try {
-        switch (Files().ReadAll(m_strPath, bytes)) {
+        switch (status) {
         case FileLayer::ReadStatus::Ok:
             break;
         case FileLayer::ReadStatus::NotFound:
@@ -329,7 +338,13 @@ bool CInfoDatabase::Save() {
             }
             m_bKeepFileBeforeSave = false;
         }
-        return ReplaceFileContent(files, m_strPath, bytes);
+        if (!ReplaceFileContent(files, m_strPath, bytes)) {
+            return false;
+        }
+        if (m_pWritten != nullptr) {
+            m_pWritten->swap(bytes);
+        }
+        return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -355,6 +370,10 @@ bool CInfoDatabase::MatchesVerification() const {
 }
 
 CInfoEntry* CInfoDatabase::FindEntry(std::string_view description) {
+    return m_entries->Find(LookupKey(description));
+}
+
+const CInfoEntry* CInfoDatabase::FindEntry(std::string_view description) const {
     return m_entries->Find(LookupKey(description));
 }
 

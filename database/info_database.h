@@ -6,6 +6,7 @@
 #include "database/info_entry.h"
 #include "database/strong_file.h"
 #include "database/xor_key.h"
+#include "file_layer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@
 
 class CByteArchive;
 class EntryIndex;
-class FileLayer;
 class InfoDatabaseProbe;
 
 // How the file is protected: the classic byte cipher (the default), or the
@@ -43,59 +43,55 @@ enum class OpenResult {
 
 class CInfoDatabase {
   public:
-    // A new database: version 256, no entries, reserved value 50, an empty
-    // file key and master password, the verification text as verification
-    // block, an empty path.
-    CInfoDatabase();
+    // A new database for the file at `path`: version 256, no entries,
+    // reserved value 50, an empty file key and master password, the
+    // verification text as verification block.
+    explicit CInfoDatabase(std::string path = {});
     ~CInfoDatabase();
     CInfoDatabase(const CInfoDatabase&) = delete;
     CInfoDatabase& operator=(const CInfoDatabase&) = delete;
 
-    // Path of the database file; set by the main window before the first Load.
-    std::string m_strPath;
+    // Path of the database file.
+    const std::string& Path() const { return m_strPath; }
+    void SetPath(std::string path) { m_strPath = std::move(path); }
 
     // Takes the bytes of the zero-terminated `password` (at most 255; longer
-    // ones keep their first 255) as the master password. With `bSaveNow` it
-    // then saves, and the result of that save is not passed on. The file key
-    // and the entries are untouched; a strong key derived from the previous
-    // password is cleared, so the next strong save derives a new one with a
-    // new salt.
-    void SetPassword(const char* password, bool bSaveNow);
-
-    // Takes `password` as the master password (as SetPassword does) and
-    // reads the file under it (as Load does).
+    // ones keep their first 255) as the master password and reads the file
+    // at Path() under it (see OpenRead).
     OpenResult Open(const char* password);
+
+    // Takes `password` as Open does and reads the database from `bytes`,
+    // which the caller read from Path() with the result `status`; the
+    // entries keep the bytes as their store.
+    // Opened when the file was read and the password is the file's, and
+    // when there is nothing to read (NotFound, CannotOpen: nothing changes).
+    // WrongPassword when the file was read but not under this password.
+    // Unreadable when reading failed or the file ended before everything it
+    // announces. After a failure inside the header the entries held before
+    // stay; after a failure inside the entries the entries read in full so
+    // far are held. Count() always equals the number of entries held.
+    // A strong file (told apart by its signature) sets the format to Strong,
+    // a classic one to Classic. A strong file derives its key once here
+    // (kept for later saves); one whose tag does not authenticate it under
+    // the password (a wrong password, a changed byte) is WrongPassword with
+    // nothing read; one too short for its header or with a malformed header
+    // is Unreadable with nothing read.
+    OpenResult OpenRead(const char* password, FileLayer::ReadStatus status,
+                        std::vector<unsigned char>&& bytes);
 
     // Makes `password` the master password by saving the file under it. On
     // success the database holds the new password; on failure it keeps the
     // one it had (and the key derived from it), and the file is as it was.
     bool ChangePassword(const char* password);
 
-    // Reads the file at m_strPath, deciphering it under the master password.
-    // True when the file was read, or when it cannot be opened for reading
-    // (missing, a folder, no permission): then nothing changes. False when
-    // reading failed or the file ended before everything it announces.
-    // After a failure inside the header the entries held before stay; after
-    // a failure inside the entries the entries read in full so far are held.
-    // Count() always equals the number of entries held afterwards. Does not
-    // judge the password: ask MatchesVerification.
-    // A strong file (told apart by its signature) sets the format to Strong,
-    // a classic one to Classic. A strong file derives its key once here
-    // (kept for later saves); one whose tag does not authenticate it under
-    // the master password (a wrong password, a changed byte) returns true
-    // with nothing read and an empty verification block, so
-    // MatchesVerification is false; one too short for its header or with a
-    // malformed header returns false with nothing read.
-    bool Load();
-
-    // Writes every entry to m_strPath under the master password with a fresh
+    // Writes every entry to Path() under the master password with a fresh
     // file key. True when the file holds exactly the new content. On false
     // the previous file is exactly as it was; the entries are unchanged and
     // the file key is the new one. When the last Load failed on a file that
     // exists (or could not open it), the first save keeps that file beside
     // it as "<path>.damaged" ("-2", "-3", ... when taken) before replacing
     // it; if it cannot be kept, the save fails. Writes the current format; a
-    // strong save uses the key of the last Load or strong save, deriving one
+    // strong save uses the key of the last open or strong save, deriving one
     // (new salt) only when the master password has changed since.
     bool Save();
 
@@ -106,15 +102,12 @@ class CInfoDatabase {
     // The format the file was read in or last switched to.
     FileFormat Format() const { return m_format; }
 
-    // True when the verification block holds the verification text: a
-    // 50-byte block that deciphered to it, or a database that read no file.
-    bool MatchesVerification() const;
-
     // The entry held under `description` without regard to letter case
     // (code page 1252), or null. Valid until it is deleted, all entries are
-    // removed (every Load that gets past the header does this) or the
+    // removed (every open that gets past the header does this) or the
     // database dies.
     CInfoEntry* FindEntry(std::string_view description);
+    const CInfoEntry* FindEntry(std::string_view description) const;
 
     // Adds an entry with the six texts: Stored, or DuplicateDescription when
     // an entry is already held under the description.
@@ -143,7 +136,12 @@ class CInfoDatabase {
     // Frees every entry; the count becomes 0.
     void RemoveAllEntries();
 
-    // The file layer for Load and Save; null means the system's. Not owned.
+    // After every successful save, the bytes written are swapped into
+    // `written` (what it held before becomes the database's spare memory);
+    // null, the default, keeps none. Not owned.
+    void KeepWrittenBytes(std::vector<unsigned char>* written) { m_pWritten = written; }
+
+    // The file layer for Open and Save; null means the system's. Not owned.
     void SetFileLayer(FileLayer* layer) { m_pFileLayer = layer; }
 
     // The clock that seeds the file key at every save; null means the
@@ -159,7 +157,13 @@ class CInfoDatabase {
     friend class InfoDatabaseProbe;
 
     const std::vector<CInfoEntry*>& EntriesInOrder() const;
-    // Load of a file's bytes in either format (see Load).
+    // Takes `password` as the master password; the file key and the entries
+    // are untouched, a strong key derived from the previous one is cleared.
+    void TakePassword(const char* password);
+    bool MatchesVerification() const;
+    // Reads a file's bytes in either format: true when read in full (or
+    // nothing to read), false when damaged (see OpenRead).
+    bool Load(FileLayer::ReadStatus status, std::vector<unsigned char>&& bytes);
     bool LoadClassic(std::vector<unsigned char>&& bytes);
     bool LoadStrong(std::span<const unsigned char> bytes);
     // Reads a classic file's content: the header, then the entries, which
@@ -191,9 +195,11 @@ class CInfoDatabase {
     // under the current master password.
     StrongKey m_strongKey;
 
+    std::string m_strPath;
     FileLayer* m_pFileLayer = nullptr;
+    std::vector<unsigned char>* m_pWritten = nullptr;
     std::uint32_t (*m_pTickSource)() = nullptr;
-    // Set by a Load that could not read an existing file: its content is kept
+    // Set by an open that could not read an existing file: its content is kept
     // beside it before a save replaces it.
     bool m_bKeepFileBeforeSave = false;
 };

@@ -27,6 +27,14 @@ class WritableFile {
     virtual bool Close() = 0;
 };
 
+// The lock that programs saving one database file take in turn, held while
+// the object lives. The system releases it too when its process ends, so a
+// program that died never leaves the file locked.
+class SaveLock {
+  public:
+    virtual ~SaveLock() = default;
+};
+
 class FileLayer {
   public:
     enum class ReadStatus {
@@ -66,7 +74,22 @@ class FileLayer {
 
     // Deletes the file at `path`; false when it could not be deleted.
     virtual bool Remove(const std::string& path) = 0;
+
+    // Takes the save lock of the file at `path`, waiting up to about
+    // `waitMilliseconds` while another program holds it; null when another
+    // held it all that time. Where no lock file can be made (a folder that
+    // is missing or cannot be written, where no save can succeed either) it
+    // gives a lock that holds nothing. This default, for layers that
+    // no other program shares (a test's files in memory), gives it at once;
+    // the system's layer locks "<path>.lock" beside the file with the
+    // system's own locks (flock, LockFileEx), creating it when missing.
+    virtual std::unique_ptr<SaveLock> LockForSave(const std::string& path,
+                                                  unsigned waitMilliseconds);
 };
+
+inline std::unique_ptr<SaveLock> FileLayer::LockForSave(const std::string&, unsigned) {
+    return std::make_unique<SaveLock>();
+}
 
 inline bool FileLayer::ContentEquals(const std::string& path,
                                      std::span<const unsigned char> bytes) {

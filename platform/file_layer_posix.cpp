@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,15 @@ void SyncFolderOf(const std::string& path) {
         ::close(fd);
     }
 }
+
+class PosixSaveLock final : public SaveLock {
+  public:
+    explicit PosixSaveLock(int fd) : m_fd(fd) {}
+    ~PosixSaveLock() override { ::close(m_fd); } // closing releases the lock
+
+  private:
+    int m_fd;
+};
 
 class PosixFileLayer final : public FileLayer {
   public:
@@ -175,6 +186,31 @@ class PosixFileLayer final : public FileLayer {
     }
 
     bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+
+    std::unique_ptr<SaveLock> LockForSave(const std::string& path,
+                                          unsigned waitMilliseconds) override {
+        const std::string lockPath = path + ".lock";
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0) {
+            // No file can be made in the folder, so no save can either: the
+            // save goes ahead without a lock and fails by itself.
+            return std::make_unique<SaveLock>();
+        }
+        // flock belongs to the open file, so two sessions in one process
+        // take turns as two processes do; waiting in small steps keeps a
+        // hung holder from blocking a save for ever.
+        for (unsigned waited = 0;; waited += 10) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                return std::make_unique<PosixSaveLock>(fd);
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMilliseconds) {
+                ::close(fd);
+                return nullptr;
+            }
+            const timespec step{0, 10 * 1000 * 1000};
+            ::nanosleep(&step, nullptr);
+        }
+    }
 };
 
 } // namespace

@@ -56,6 +56,15 @@ bool IsMissing(DWORD error) {
            error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH;
 }
 
+class WinSaveLock final : public SaveLock {
+  public:
+    explicit WinSaveLock(HANDLE handle) : m_handle(handle) {}
+    ~WinSaveLock() override { ::CloseHandle(m_handle); } // closing releases the lock
+
+  private:
+    HANDLE m_handle;
+};
+
 class WinFileLayer final : public FileLayer {
   public:
     ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
@@ -156,6 +165,34 @@ class WinFileLayer final : public FileLayer {
     }
 
     bool Remove(const std::string& path) override { return ::DeleteFileA(path.c_str()) != FALSE; }
+
+    std::unique_ptr<SaveLock> LockForSave(const std::string& path,
+                                          unsigned waitMilliseconds) override {
+        const std::string lockPath = path + ".lock";
+        HANDLE handle = ::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            // No file can be made in the folder, so no save can either: the
+            // save goes ahead without a lock and fails by itself.
+            return std::make_unique<SaveLock>();
+        }
+        // The lock belongs to the handle, so two sessions in one process take
+        // turns as two processes do; waiting in small steps keeps a hung
+        // holder from blocking a save for ever.
+        for (unsigned waited = 0;; waited += 10) {
+            OVERLAPPED at = {};
+            if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                             &at)) {
+                return std::make_unique<WinSaveLock>(handle);
+            }
+            if (::GetLastError() != ERROR_LOCK_VIOLATION || waited >= waitMilliseconds) {
+                ::CloseHandle(handle);
+                return nullptr;
+            }
+            ::Sleep(10);
+        }
+    }
 };
 
 } // namespace

@@ -44,6 +44,9 @@
 #define IDS_FILE_PROTECTION 117
 #define IDS_NOW_STRONG 118
 #define IDS_NOW_CLASSIC 119
+#define IDS_CHANGED_OTHER_PASSWORD 120
+#define IDS_CHANGED_UNREADABLE 121
+#define IDS_FILE_BUSY 122
 
 // System menu commands of the About and File Protection items
 #define IDM_ABOUTBOX 0x0010

@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
     const ScopedStrongIterationLimits minimum({kStrongIterationLimits.minimum,
                                                kStrongIterationLimits.minimum,
                                                kStrongIterationLimits.maximum});
-    CInfoDatabase db;
-    db.m_strPath = argv[1];
-    db.SetPassword("strong fixture", false);
+    CInfoDatabase db(argv[1]);
+    // The file is gone: opening it only takes the master password.
     const bool added =
+        db.Open("strong fixture") == OpenResult::Opened &&
         db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
             EntryChange::Stored &&
         db.AddEntry({"Mail", "bob", "  two blanks  ", "", "line one\r\nline two",

@@ -4,10 +4,11 @@
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "resource.h"
+#include "keeper/entry_rules.h"
 #include "ui/trim.h"
 
 namespace {
-const int kMaxPasswordChars = 20;
+const int kMaxPasswordChars = static_cast<int>(kMaxMasterPasswordLength);
 const DWORD kChangePasswordHelpContext = 103;
 } // namespace
 

@@ -7,8 +7,8 @@ namespace {
 const DWORD kFileProtectionHelpContext = 104;
 } // namespace
 
-CFileProtectionDlg::CFileProtectionDlg(CInfoDatabase& database, HWND parent)
-    : CMappedDialog(IDD_FILE_PROTECTION, parent), m_database(database) {}
+CFileProtectionDlg::CFileProtectionDlg(KeeperSession& session, HWND parent)
+    : CMappedDialog(IDD_FILE_PROTECTION, parent), m_session(session) {}
 
 std::span<const MessageMapEntry<CFileProtectionDlg>> CFileProtectionDlg::MessageMap() {
     static const MessageMapEntry<CFileProtectionDlg> entries[] = {
@@ -19,7 +19,7 @@ std::span<const MessageMapEntry<CFileProtectionDlg>> CFileProtectionDlg::Message
 
 BOOL CFileProtectionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    CheckFormat(m_database.Format());
+    CheckFormat(m_session.Format());
     return FALSE;
 }
 
@@ -37,18 +37,59 @@ FileFormat CFileProtectionDlg::ChosenFormat() const {
 
 void CFileProtectionDlg::OnOK() {
     const FileFormat chosen = ChosenFormat();
-    if (chosen == m_database.Format()) {
+    if (chosen == m_session.Format()) {
         EndDialog(IDOK);
         return;
     }
-    if (!m_database.SaveInFormat(chosen)) {
-        AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        CheckFormat(m_database.Format());
+    m_chosen = chosen;
+    const SaveReport report = m_session.SwitchProtection(chosen);
+    switch (report.result) {
+    case SaveResult::OtherPassword:
+        AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDRETRY);
+        return;
+    case SaveResult::Damaged:
+    case SaveResult::CannotRead:
+        AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
+        EndDialog(IDRETRY);
+        return;
+    default:
+        break;
+    }
+    if (Report(report, chosen)) {
+        EndDialog(IDOK);
         return;
     }
-    AfxMessageBox(chosen == FileFormat::Strong ? IDS_NOW_STRONG : IDS_NOW_CLASSIC,
-                  MB_OK | MB_ICONINFORMATION);
-    EndDialog(IDOK);
+    CheckFormat(m_session.Format());
+}
+
+bool CFileProtectionDlg::Report(const SaveReport& report, FileFormat chosen) {
+    switch (report.result) {
+    case SaveResult::Saved:
+        AfxMessageBox(chosen == FileFormat::Strong ? IDS_NOW_STRONG : IDS_NOW_CLASSIC,
+                      MB_OK | MB_ICONINFORMATION);
+        return true;
+    case SaveResult::Busy:
+        AfxMessageBox(IDS_FILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    case SaveResult::OtherPassword:
+        AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    case SaveResult::Damaged:
+    case SaveResult::CannotRead:
+        AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    default:
+        AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+}
+
+void CFileProtectionDlg::SwitchNow() {
+    if (m_chosen == m_session.Format()) {
+        return;
+    }
+    Report(m_session.SwitchProtection(m_chosen), m_chosen);
 }
 
 void CFileProtectionDlg::OnHelp() {

@@ -3,16 +3,21 @@
 // chosen. Opened from the main window's system menu.
 #pragma once
 
-#include "database/info_database.h"
+#include "keeper/keeper_session.h"
 #include "framework/dialog.h"
 
 #include <span>
 
 class CFileProtectionDlg : public CMappedDialog<CFileProtectionDlg> {
   public:
-    // Template IDD_FILE_PROTECTION, working on `database` (not owned), which
-    // must outlive the dialog.
-    explicit CFileProtectionDlg(CInfoDatabase& database, HWND parent = nullptr);
+    // Template IDD_FILE_PROTECTION, working on the file of `session` (not
+    // owned), which must outlive the dialog.
+    explicit CFileProtectionDlg(KeeperSession& session, HWND parent = nullptr);
+
+    // Switches to the format last chosen, after the dialog ended with
+    // IDRETRY and the master password was asked again: says what came of it
+    // as OnOK does, in message boxes.
+    void SwitchNow();
 
     static std::span<const MessageMapEntry<CFileProtectionDlg>> MessageMap();
 
@@ -23,7 +28,10 @@ class CFileProtectionDlg : public CMappedDialog<CFileProtectionDlg> {
     // The same format as now: ends with IDOK, nothing written. Another one:
     // saves the file in it at once; on success says so (message 118 or 119)
     // and ends with IDOK; on failure shows message 103, checks the format in
-    // force again (file and format are as they were) and stays open.
+    // force again (file and format are as they were) and stays open. When
+    // another program changed the file so that it does not open under the
+    // master password (or cannot be read), says so and ends with IDRETRY,
+    // nothing written: the caller asks for the password and calls SwitchNow.
     void OnOK() override;
     // The Help button (and F1): help context 104.
     void OnHelp();
@@ -33,5 +41,9 @@ class CFileProtectionDlg : public CMappedDialog<CFileProtectionDlg> {
     void CheckFormat(FileFormat format) const;
     FileFormat ChosenFormat() const;
 
-    CInfoDatabase& m_database;
+    // Shows what a switch to `chosen` came to; true when the dialog is done.
+    bool Report(const SaveReport& report, FileFormat chosen);
+
+    KeeperSession& m_session;
+    FileFormat m_chosen = FileFormat::Classic;
 };

@@ -12,6 +12,7 @@
 #include "ui/launch_command.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
+#include "keeper/entry_rules.h"
 #include "ui/trim.h"
 
 namespace {
@@ -37,7 +38,13 @@ const MessageMapEntry<CKeyfolioDlg> kMessageMap[] = {
     OnCommandEntry(IDC_COMMENTS, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
     OnMessageEntry(WM_RESTORE_DESCRIPTION, &CKeyfolioDlg::OnRestoreDescription),
     OnMessageEntry(WM_SHOW_LOGIN, &CKeyfolioDlg::OnShowLogin),
+    OnMessageEntry(WM_REFRESH_FILE, &CKeyfolioDlg::OnRefreshFile),
 };
+
+// The longest text a field takes, from the rules both programs share.
+int MaxChars(EntryField field) {
+    return static_cast<int>(RuleOf(field).maxLength);
+}
 
 // The entry fields, in the order they are enabled and disabled, with the
 // Generate Password button first.
@@ -75,13 +82,13 @@ void CKeyfolioDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Control(dx, IDC_PIC_CREDENTIALS, m_picCredentials);
     DDX_Control(dx, IDC_PIC_DESCRIPTION, m_picDescription);
     DDX_Text(dx, IDC_COMMENTS, m_strComments);
-    DDV_MaxChars(dx, m_strComments, 200);
+    DDV_MaxChars(dx, m_strComments, MaxChars(EntryField::Comments));
     DDX_Text(dx, IDC_HINT, m_strHint);
-    DDV_MaxChars(dx, m_strHint, 100);
+    DDV_MaxChars(dx, m_strHint, MaxChars(EntryField::Hint));
     DDX_Text(dx, IDC_URL, m_strURL);
-    DDV_MaxChars(dx, m_strURL, 200);
+    DDV_MaxChars(dx, m_strURL, MaxChars(EntryField::Url));
     DDX_Text(dx, IDC_USER_NAME, m_strUserName);
-    DDV_MaxChars(dx, m_strUserName, 100);
+    DDV_MaxChars(dx, m_strUserName, MaxChars(EntryField::UserName));
 }
 
 INT_PTR CKeyfolioDlg::Run() {
@@ -105,10 +112,10 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     // next would only throw away.
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    m_database.m_strPath = m_strDataFile;
+    m_session.SetPath(m_strDataFile);
     ShowPictures();
-    m_cbDescription.LimitText(100);
-    m_editPassword.SendMessage(EM_LIMITTEXT, 100);
+    m_cbDescription.LimitText(MaxChars(EntryField::Description));
+    m_editPassword.SendMessage(EM_LIMITTEXT, MaxChars(EntryField::Password));
     m_btnLaunch.EnableWindow(FALSE);
     if (behindLogin) {
         ShowBehindLogin();
@@ -230,8 +237,10 @@ LRESULT CKeyfolioDlg::OnSysCommand(WPARAM command, LPARAM parameter) {
         return 0;
     }
     if ((command & 0xFFF0) == IDM_FILE_PROTECTION) {
-        CFileProtectionDlg protection(m_database);
-        protection.DoModal();
+        CFileProtectionDlg protection(m_session);
+        if (protection.DoModal() == IDRETRY && AskPasswordAgain())
+            protection.SwitchNow();
+        ShowSessionEntries();
         return 0;
     }
     return DefWindowProcA(m_hWnd, WM_SYSCOMMAND, command, parameter);
@@ -300,7 +309,7 @@ void CKeyfolioDlg::FillDescriptionList() {
     m_bSettingDescription = true;
     m_cbDescription.ResetContent();
     // The box sorts its list itself.
-    m_database.ForEachDescription([this](std::string_view description) {
+    m_session.Database().ForEachDescription([this](std::string_view description) {
         m_cbDescription.AddString(std::string(description).c_str());
     });
     m_bSettingDescription = false;
@@ -362,23 +371,30 @@ void CKeyfolioDlg::OnSave() {
 
 // The entry fields with the names a message gives them, in window order.
 namespace {
-struct NamedField {
-    int id;
-    const char* name;
-};
-const NamedField kNamedFields[] = {
-    {IDC_DESCRIPTION, "Description"},
-    {IDC_USER_NAME, "User Name"},
-    {IDC_PASSWORD, "Password"},
-    {IDC_HINT, "Hint"},
-    {IDC_URL, "URL"},
-    {IDC_COMMENTS, "Comments"},
-};
+// The control of each field, in the rules' order (the window's).
+int ControlOf(EntryField field) {
+    switch (field) {
+    case EntryField::Description:
+        return IDC_DESCRIPTION;
+    case EntryField::UserName:
+        return IDC_USER_NAME;
+    case EntryField::Password:
+        return IDC_PASSWORD;
+    case EntryField::Hint:
+        return IDC_HINT;
+    case EntryField::Url:
+        return IDC_URL;
+    case EntryField::Comments:
+        break;
+    }
+    return IDC_COMMENTS;
+}
 } // namespace
 
 bool CKeyfolioDlg::FieldsFitCodePage() {
-    for (const NamedField& field : kNamedFields)
-        if (!CheckTextFitsCodePage(field.id, field.name, IDS_CHARACTERS_NOT_STORABLE))
+    for (const EntryFieldRule& rule : EntryFieldRules())
+        if (!CheckTextFitsCodePage(ControlOf(rule.field), rule.windowName,
+                                   IDS_CHARACTERS_NOT_STORABLE))
             return false;
     return true;
 }
@@ -402,19 +418,33 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
 
     const EntryTexts texts{description, m_strUserName, password.View(),
                            m_strHint,   m_strComments, m_strURL};
-    const EntryChange change = IsNewEntry()
-                                   ? m_database.AddEntry(texts)
-                                   : m_database.UpdateEntry(m_strCurrentDescription, texts);
-    if (change == EntryChange::DuplicateDescription) {
+    // Applied to the file as it is now: what another program saved
+    // meanwhile stays, and the list below shows it.
+    SaveReport report;
+    do {
+        report =
+            IsNewEntry() ? m_session.Add(texts) : m_session.Update(m_strCurrentDescription, texts);
+    } while (RecoverFromSave(report.result));
+    switch (report.result) {
+    case SaveResult::Refused:
         AfxMessageBox(IDS_DUPLICATE_DESCRIPTION, MB_OK | MB_ICONEXCLAMATION);
         if (!IsNewEntry())
             SetDescriptionText(m_strCurrentDescription);
+        ShowSessionEntriesKeepingEdit();
         return false;
-    }
-    // A stored entry that is gone (NoSuchEntry) is written as it stands.
-
-    if (!m_database.Save())
+    case SaveResult::OtherPassword:
+    case SaveResult::Damaged:
+    case SaveResult::CannotRead:
+    case SaveResult::Busy:
+        // Said so already; the texts stay in the window, unsaved.
+        return false;
+    case SaveResult::Failed:
         AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case SaveResult::Saved:
+    case SaveResult::NothingToSave:
+        break;
+    }
     ApplyState(AfterSave(m_state));
     FillDescriptionList();
     if (bSelect) {
@@ -425,8 +455,101 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
         m_bSettingDescription = false;
     }
     m_strCurrentDescription = description;
-    m_pCurrentEntry = m_database.FindEntry(description);
+    m_pCurrentEntry = m_session.Database().FindEntry(description);
     return true;
+}
+
+bool CKeyfolioDlg::RecoverFromSave(SaveResult result) {
+    switch (result) {
+    case SaveResult::OtherPassword:
+        AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
+        return AskPasswordAgain();
+    case SaveResult::Damaged:
+    case SaveResult::CannotRead:
+        AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
+        return AskPasswordAgain();
+    case SaveResult::Busy:
+        AfxMessageBox(IDS_FILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CKeyfolioDlg::AskPasswordAgain() {
+    m_bAskingAgain = true;
+    CSecurityDlg security;
+    security.m_pSession = &m_session;
+    const bool opened = security.DoModal() == IDOK;
+    m_bAskingAgain = false;
+    // Whatever the dialog read, the shown entry is looked up again.
+    m_pCurrentEntry = m_session.Database().FindEntry(m_strCurrentDescription);
+    return opened;
+}
+
+void CKeyfolioDlg::ShowSessionEntriesKeepingEdit() {
+    const std::string shown = m_cbDescription.GetWindowText();
+    FillDescriptionList();
+    SetDescriptionText(shown);
+    m_pCurrentEntry = m_session.Database().FindEntry(m_strCurrentDescription);
+}
+
+void CKeyfolioDlg::ShowSessionEntries() {
+    if (m_state != EntryState::StoredUnchanged) {
+        ShowSessionEntriesKeepingEdit();
+        return;
+    }
+    FillDescriptionList();
+    m_pCurrentEntry = m_strCurrentDescription.empty()
+                          ? nullptr
+                          : m_session.Database().FindEntry(m_strCurrentDescription);
+    if (m_pCurrentEntry) {
+        const std::string description = m_pCurrentEntry->Description();
+        m_strCurrentDescription = description;
+        ShowEntry(false);
+        m_bSettingDescription = true;
+        m_cbDescription.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(FindListItem(description)));
+        m_bSettingDescription = false;
+        SetDescriptionText(description);
+        ApplyState(EntryState::StoredUnchanged);
+    } else {
+        // Deleted by another program: nothing is shown.
+        m_strCurrentDescription.clear();
+        ShowEntry(true);
+        ApplyState(EntryState::NothingShown);
+    }
+}
+
+bool CKeyfolioDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // Seen on the way past: the dialog's own activation handling (the focus
+    // back where it was) still runs.
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && m_session.IsOpen() &&
+        !m_bAskingAgain)
+        PostMessage(WM_REFRESH_FILE);
+    return CMappedDialog<CKeyfolioDlg>::OnMessage(message, wParam, lParam, result);
+}
+
+LRESULT CKeyfolioDlg::OnRefreshFile(WPARAM, LPARAM) {
+    // A pending edit is never disturbed; the next save applies it to the
+    // file as it is then.
+    if (IsModified() || m_bAskingAgain || !m_session.IsOpen() || !::IsWindowEnabled(m_hWnd))
+        return 0;
+    switch (m_session.Refresh()) {
+    case RefreshResult::Unchanged:
+        return 0;
+    case RefreshResult::ReadAgain:
+        ShowSessionEntries();
+        return 0;
+    case RefreshResult::OtherPassword:
+        AskPasswordAgain();
+        ShowSessionEntries();
+        return 0;
+    case RefreshResult::Damaged:
+    case RefreshResult::CannotRead:
+        // What is shown stays; the next save says what happened.
+        return 0;
+    }
+    return 0;
 }
 
 int CKeyfolioDlg::PromptSave() {
@@ -451,14 +574,25 @@ void CKeyfolioDlg::OnCancelEntry() {
 void CKeyfolioDlg::OnDelete() {
     if (AfxMessageBox(IDS_CONFIRM_DELETE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (!m_database.DeleteEntry(m_strCurrentDescription.c_str()))
-        return;
-    // A deletion that does not reach the file is reported like a failed save.
-    if (!m_database.Save())
+    SaveReport report;
+    do {
+        report = m_session.Delete(m_strCurrentDescription);
+    } while (RecoverFromSave(report.result));
+    switch (report.result) {
+    case SaveResult::Saved:
+    case SaveResult::NothingToSave: // deleted meanwhile by another program
+        break;
+    case SaveResult::Failed:
+        // A deletion that does not reach the file is reported like a failed
+        // save.
         AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-    int item = FindListItem(m_strCurrentDescription);
-    if (item != CB_ERR)
-        m_cbDescription.DeleteString(item);
+        break;
+    default:
+        // Said so already; the entry stays.
+        ShowSessionEntries();
+        return;
+    }
+    FillDescriptionList();
     m_strCurrentDescription.clear();
     m_pCurrentEntry = nullptr;
     ShowEntry(true);
@@ -474,7 +608,7 @@ void CKeyfolioDlg::OnSelectDescription() {
     std::string picked = m_cbDescription.GetLBText(selection);
     if (PromptSave() != IDCANCEL) {
         m_strCurrentDescription = picked;
-        m_pCurrentEntry = m_database.FindEntry(picked);
+        m_pCurrentEntry = m_session.Database().FindEntry(picked);
         if (m_pCurrentEntry) {
             ShowEntry(false);
             ApplyState(EntryState::StoredUnchanged);
@@ -498,7 +632,7 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
     std::unique_ptr<CSecurityDlg> security = std::move(m_pLogin);
     if (!security)
         security = std::make_unique<CSecurityDlg>();
-    security->m_pDatabase = &m_database;
+    security->m_pSession = &m_session;
     if (security->DoModal() == IDOK) {
         // The tooltips serve only a window that can be used: made after the
         // login, so that the prompt comes up without waiting for the common

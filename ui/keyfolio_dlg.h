@@ -4,7 +4,7 @@
 // and delete entries, launch an entry's URL and generate passwords.
 #pragma once
 
-#include "database/info_database.h"
+#include "keeper/keeper_session.h"
 #include "framework/dialog.h"
 #include "ui/entry_state.h"
 #include "ui/password_edit.h"
@@ -20,6 +20,7 @@ class CSecurityDlg;
 // Posted by the main window to itself, both parameters 0.
 constexpr UINT WM_RESTORE_DESCRIPTION = WM_USER + 100;
 constexpr UINT WM_SHOW_LOGIN = WM_USER + 200;
+constexpr UINT WM_REFRESH_FILE = WM_USER + 201;
 
 class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
   public:
@@ -38,8 +39,12 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
 
     bool PreTranslateMessage(MSG* message) override;
 
-    CInfoDatabase m_database;
-    CInfoEntry* m_pCurrentEntry = nullptr;
+    // The database file, through the keeper session that every change goes
+    // through; what it holds may be replaced by each of its operations.
+    KeeperSession m_session;
+    // The entry shown, in the session's database; found again after every
+    // operation of the session.
+    const CInfoEntry* m_pCurrentEntry = nullptr;
     // The workflow state; the controls follow it (ApplyState).
     EntryState m_state = EntryState::NothingShown;
     std::string m_strCurrentDescription;
@@ -91,6 +96,10 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     void OnHelpButton();
     LRESULT OnRestoreDescription(WPARAM, LPARAM);
     LRESULT OnShowLogin(WPARAM, LPARAM);
+    // Coming to the front (WM_ACTIVATE, see OnMessage): the file is read
+    // again when it changed meanwhile and no edit is pending.
+    LRESULT OnRefreshFile(WPARAM, LPARAM);
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     LRESULT OnSysCommand(WPARAM command, LPARAM parameter);
     LRESULT OnPaint(WPARAM, LPARAM);
     LRESULT OnQueryDragIcon(WPARAM, LPARAM);
@@ -134,9 +143,25 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // keeps apart.
     int FindListItem(const std::string& text) const;
     void EnableButton(int id, bool enable) const;
+    // After a session operation that could not read the file (another master
+    // password now, damaged, unreadable) or lock it: says so, and for the
+    // first three asks for the master password again (Security dialog).
+    // True when the operation may be tried again.
+    bool RecoverFromSave(SaveResult result);
+    // The Security dialog over the running window; true on its OK, with the
+    // list filled from what it opened.
+    bool AskPasswordAgain();
+    // The description list filled again from the session, the shown entry
+    // found again in it (or nothing shown when it is gone).
+    void ShowSessionEntries();
+    // The same while an edit is pending: the list only, the fields as typed.
+    void ShowSessionEntriesKeepingEdit();
 
     std::vector<HBITMAP> m_mappedBitmaps;
     // The Security dialog shown ahead of the window (Run) until it runs.
     std::unique_ptr<CSecurityDlg> m_pLogin;
     bool m_bSettingDescription = false;
+    // Set while the Security dialog asks again, so that the activations it
+    // causes read nothing.
+    bool m_bAskingAgain = false;
 };

@@ -4,13 +4,13 @@
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "passgen/passgen.h"
+#include "keeper/passgen_rules.h"
 #include "resource.h"
 
 namespace {
 
-const char kSection[] = "Passgen";
-const int kMinLength = 5;
-const int kMaxLength = 50;
+const int kMinLength = kPassgenMinLength;
+const int kMaxLength = kPassgenMaxLength;
 const int kMaxPasswordChars = 50;
 const int kLengthTypingLimit = 2;
 const DWORD kHelpContext = 101;
@@ -58,15 +58,18 @@ void CPassgenDlg::DoDataExchange(CDataExchange& dx) {
 
 BOOL CPassgenDlg::OnInitDialog() {
     CWinApp* app = AfxGetApp();
-    m_nLength = app->GetProfileInt(kSection, "Length", 8);
-    if (m_nLength < kMinLength)
-        m_nLength = kMinLength;
-    m_nStartsWith = app->GetProfileInt(kSection, "StartsWith", 0);
-    m_nUpper = app->GetProfileInt(kSection, "Upper", 1);
-    m_nLower = app->GetProfileInt(kSection, "Lower", 1);
-    m_nLetters = app->GetProfileInt(kSection, "Letters", 1);
-    m_nNumbers = app->GetProfileInt(kSection, "Numbers", 1);
-    m_nSymbols = app->GetProfileInt(kSection, "Symbols", 0);
+    // Read by the rules keyfolio-cli reads them by.
+    const PassgenSettings stored =
+        ReadPassgenSettings([app](const char* section, const char* key, int defaultValue) {
+            return static_cast<int>(app->GetProfileInt(section, key, defaultValue));
+        });
+    m_nLength = stored.Length;
+    m_nStartsWith = stored.StartsWith;
+    m_nUpper = stored.Upper;
+    m_nLower = stored.Lower;
+    m_nLetters = stored.Letters;
+    m_nNumbers = stored.Numbers;
+    m_nSymbols = stored.Symbols;
 
     SendDlgItemMessageA(m_hWnd, IDC_PASSGEN_LENGTH, EM_LIMITTEXT, kLengthTypingLimit, 0);
     CDialog::OnInitDialog();
@@ -108,13 +111,10 @@ void CPassgenDlg::OnDestroy() {
     UpdateData(true); // a failed read has been reported; what was read is saved
 
     CWinApp* app = AfxGetApp();
-    app->WriteProfileInt(kSection, "Length", m_nLength);
-    app->WriteProfileInt(kSection, "StartsWith", m_nStartsWith);
-    app->WriteProfileInt(kSection, "Upper", m_nUpper);
-    app->WriteProfileInt(kSection, "Lower", m_nLower);
-    app->WriteProfileInt(kSection, "Letters", m_nLetters);
-    app->WriteProfileInt(kSection, "Numbers", m_nNumbers);
-    app->WriteProfileInt(kSection, "Symbols", m_nSymbols);
+    const PassgenSettings shown{m_nLength,  m_nStartsWith, m_nUpper,  m_nLower,
+                                m_nLetters, m_nNumbers,    m_nSymbols};
+    for (const PassgenSettingRule& rule : PassgenSettingRules())
+        app->WriteProfileInt(kPassgenSection, rule.key, shown.*rule.setting);
     CDialog::OnDestroy();
 }
 

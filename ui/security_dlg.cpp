@@ -1,6 +1,7 @@
 #include "ui/security_dlg.h"
 
-#include "database/info_database.h"
+#include "keeper/entry_rules.h"
+#include "keeper/keeper_session.h"
 #include "framework/app.h"
 #include "framework/ddx.h"
 #include "framework/message_box.h"
@@ -9,7 +10,7 @@
 #include "ui/trim.h"
 
 namespace {
-const int kMaxPasswordChars = 20;
+const int kMaxPasswordChars = static_cast<int>(kMaxMasterPasswordLength);
 const DWORD kSecurityHelpContext = 102;
 
 void ShowWarning(UINT stringId) {
@@ -41,12 +42,14 @@ bool CSecurityDlg::VerifyPassword() {
     }
     // The member loses the trailing white space; the field keeps it.
     m_strPassword = TrimRight(m_strPassword);
-    switch (m_pDatabase->Open(m_strPassword.c_str())) {
-    case OpenResult::Opened:
+    switch (m_pSession->Open(m_strPassword.View())) {
+    case OpenOutcome::Opened:
+    case OpenOutcome::NewFile:
+    case OpenOutcome::CannotRead:
         return true;
-    case OpenResult::WrongPassword:
+    case OpenOutcome::WrongPassword:
         return false;
-    case OpenResult::Unreadable:
+    case OpenOutcome::Damaged:
         // What could be read is shown; the next save keeps the file beside.
         ShowWarning(IDS_LOAD_FAILED);
         return true;
@@ -76,7 +79,22 @@ void CSecurityDlg::OnChange() {
     if (change.DoModal() != IDOK)
         return;
 
-    if (!m_pDatabase->ChangePassword(change.m_strNewPassword.c_str())) {
+    switch (m_pSession->ChangePassword(change.m_strNewPassword.View()).result) {
+    case SaveResult::Saved:
+        break;
+    case SaveResult::OtherPassword:
+        // Changed meanwhile by another program: the field's password no
+        // longer opens it.
+        ShowWarning(IDS_CHANGED_OTHER_PASSWORD);
+        return;
+    case SaveResult::Damaged:
+    case SaveResult::CannotRead:
+        ShowWarning(IDS_CHANGED_UNREADABLE);
+        return;
+    case SaveResult::Busy:
+        ShowWarning(IDS_FILE_BUSY);
+        return;
+    default:
         // The file still holds what it held, under the verified password.
         ShowWarning(IDS_SAVE_FAILED);
         return;

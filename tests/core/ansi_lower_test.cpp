@@ -161,8 +161,7 @@ TEST(AnsiLowerTest, DuplicateDescriptionsByTheActiveCodePage) {
                 folder.File("both.dat"),
                 dbtest::FileBuilder::Holding("pw", {{firstInFile, "earlier", "", "", "", ""},
                                                     {secondInFile, "later", "", "", "", ""}}));
-            CInfoDatabase read;
-            read.m_strPath = folder.File("both.dat");
+            CInfoDatabase read(folder.File("both.dat"));
             ASSERT_EQ(read.Open("pw"), OpenResult::Opened);
             EXPECT_EQ(read.Count(), same ? 1 : 2) << row.name << (swapped ? ", swapped" : "");
             if (same) {

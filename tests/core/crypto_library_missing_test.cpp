@@ -9,7 +9,7 @@
 //    caller's text untouched.
 // 3. A classic database saves and loads as ever (it needs no library); a
 //    switch to the strong format fails, leaving the file and the format as
-//    they were; a strong file does not load (Load FALSE, nothing read) and
+//    they were; a strong file does not open (Unreadable, nothing read) and
 //    stays unchanged.
 #ifdef _WIN32
 
@@ -133,9 +133,8 @@ TEST_F(WithoutCng, ClassicFilesWorkAndStrongOnesFail) {
     TempFolder folder;
     const std::string path = folder.File("keyfolioinfo.dat");
     {
-        CInfoDatabase db;
-        db.m_strPath = path;
-        db.SetPassword("pw", false);
+        CInfoDatabase db(path);
+        ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
         ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "", "", ""}) == EntryChange::Stored);
         ASSERT_TRUE(db.Save());
         const Bytes classic = ReadFileBytes(path);
@@ -144,21 +143,16 @@ TEST_F(WithoutCng, ClassicFilesWorkAndStrongOnesFail) {
         EXPECT_EQ(ReadFileBytes(path), classic);
     }
     {
-        CInfoDatabase db;
-        db.m_strPath = path;
-        db.SetPassword("pw", false);
-        ASSERT_TRUE(db.Load());
-        EXPECT_TRUE(db.MatchesVerification());
+        CInfoDatabase db(path);
+        ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
         EXPECT_NE(db.FindEntry("Bank"), nullptr);
     }
 
     const std::string strong = folder.File("strong.dat");
     const Bytes written = ReadFileBytes(FixturePath("strong-win64.dat"));
     WriteFileBytes(strong, written);
-    CInfoDatabase db;
-    db.m_strPath = strong;
-    db.SetPassword("strong fixture", false);
-    EXPECT_FALSE(db.Load());
+    CInfoDatabase db(strong);
+    EXPECT_EQ(db.Open("strong fixture"), OpenResult::Unreadable);
     EXPECT_EQ(db.EntryCount(), 0u);
     EXPECT_EQ(ReadFileBytes(strong), written);
 }

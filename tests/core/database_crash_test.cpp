@@ -14,8 +14,8 @@
 //    complete copy "<name>.damaged..." holds them. After a crash before that,
 //    the next start keeps the copy itself.
 // Scenarios (table): saving over a good file written in several pieces, the
-// first save where no file exists, a change of master password saved at
-// once, and a save after a failed load.
+// first save where no file exists, a change of master password (saved at
+// once), and a save after a failed load.
 #include "database/info_database.h"
 #include "database/safe_file_write.h"
 #include "database_test_support.h"
@@ -56,11 +56,11 @@ Entries Snapshot(CInfoDatabase& db) {
     return all;
 }
 
-void Open(CInfoDatabase& db, MemoryDisk& disk, const char* password) {
-    db.m_strPath = kPath;
+// Puts `db` on the file on `disk`, with the fixed clock.
+void Attach(CInfoDatabase& db, MemoryDisk& disk) {
+    db.SetPath(kPath);
     db.SetFileLayer(&disk);
     db.SetTickSource(FixedTick);
-    db.SetPassword(password, false);
 }
 
 void AddMany(CInfoDatabase& db, int count, const std::string& prefix) {
@@ -72,20 +72,17 @@ void AddMany(CInfoDatabase& db, int count, const std::string& prefix) {
     }
 }
 
-// What a start finds in the file: whether Load succeeded, whether the
-// password matched, and the entries.
+// What a start finds in the file: what opening it answered, and the entries.
 struct Found {
-    bool loaded = false;
-    bool matches = false;
+    OpenResult opened = OpenResult::Unreadable;
     Entries entries;
 };
 
 Found StartOn(MemoryDisk& disk, const char* password) {
     CInfoDatabase db;
-    Open(db, disk, password);
+    Attach(db, disk);
     Found found;
-    found.loaded = db.Load();
-    found.matches = db.MatchesVerification();
+    found.opened = db.Open(password);
     found.entries = Snapshot(db);
     return found;
 }
@@ -97,14 +94,15 @@ struct Scenario {
     const char* oldPassword; // the password the old file opens with
     const char* newPassword; // the one the new file opens with
     bool oldIsDamaged;       // the old file fails to load
-    // The session: opens the database, loads, edits, then saves (the save is
-    // the last thing it does).
-    std::function<void(CInfoDatabase&)> session;
+    // The session: opens the database under the old password, edits, then
+    // saves (the save is the last thing it does).
+    std::function<void(CInfoDatabase&, const char* password)> session;
 };
 
 void SaveGood(MemoryDisk& disk, int count) {
     CInfoDatabase db;
-    Open(db, disk, "pw");
+    Attach(db, disk);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     AddMany(db, count, "old ");
     ASSERT_TRUE(db.Save());
     disk.steps.clear();
@@ -113,23 +111,23 @@ void SaveGood(MemoryDisk& disk, int count) {
 const Scenario kScenarios[] = {
     {"saving over a good file in several pieces", [](MemoryDisk& disk) { SaveGood(disk, 40); },
      "pw", "pw", false,
-     [](CInfoDatabase& db) {
-         ASSERT_TRUE(db.Load());
+     [](CInfoDatabase& db, const char* password) {
+         ASSERT_EQ(db.Open(password), OpenResult::Opened);
          ASSERT_TRUE(db.AddEntry({"New one", "n", "n", "n", "n", "n"}) == EntryChange::Stored);
          ASSERT_TRUE(db.DeleteEntry("old 3"));
          db.Save();
      }},
     {"first save, no file yet", [](MemoryDisk&) {}, "pw", "pw", false,
-     [](CInfoDatabase& db) {
-         ASSERT_TRUE(db.Load());
+     [](CInfoDatabase& db, const char* password) {
+         ASSERT_EQ(db.Open(password), OpenResult::Opened);
          AddMany(db, 2, "first ");
          db.Save();
      }},
     {"master password changed and saved at once", [](MemoryDisk& disk) { SaveGood(disk, 5); }, "pw",
      "a new password", false,
-     [](CInfoDatabase& db) {
-         ASSERT_TRUE(db.Load());
-         db.SetPassword("a new password", true);
+     [](CInfoDatabase& db, const char* password) {
+         ASSERT_EQ(db.Open(password), OpenResult::Opened);
+         db.ChangePassword("a new password");
      }},
     {"save after a failed load",
      [](MemoryDisk& disk) {
@@ -139,8 +137,8 @@ const Scenario kScenarios[] = {
          disk.Put(kPath, damaged);
      },
      "pw", "pw", true,
-     [](CInfoDatabase& db) {
-         ASSERT_FALSE(db.Load());
+     [](CInfoDatabase& db, const char* password) {
+         ASSERT_EQ(db.Open(password), OpenResult::Unreadable);
          ASSERT_TRUE(db.AddEntry({"Added", "after", "the", "failed", "load", ""}) ==
                      EntryChange::Stored);
          db.Save();
@@ -167,8 +165,8 @@ const char* NameOf(Unflushed what) {
 // Runs the scenario's session on `disk` under its old password.
 void RunSession(const Scenario& scenario, MemoryDisk& disk) {
     CInfoDatabase db;
-    Open(db, disk, scenario.oldPassword);
-    scenario.session(db);
+    Attach(db, disk);
+    scenario.session(db, scenario.oldPassword);
 }
 
 // Whether some "<name>.damaged..." file holds exactly `bytes`.
@@ -201,7 +199,7 @@ TEST(DatabaseCrash, EveryStepOfEverySave) {
         const Bytes newBytes = finished.Seen(kPath);
         ASSERT_NE(newBytes, oldBytes);
         const Found newFound = StartOn(finished, scenario.newPassword);
-        ASSERT_TRUE(newFound.loaded && newFound.matches);
+        ASSERT_EQ(newFound.opened, OpenResult::Opened);
         std::size_t replaceStep = 0;
         while (replaceStep < steps.size() &&
                steps[replaceStep] != "replace " + std::string(kPath) + ".tmp") {
@@ -223,14 +221,13 @@ TEST(DatabaseCrash, EveryStepOfEverySave) {
                 if (replaced) {
                     EXPECT_EQ(disk.Seen(kPath), newBytes);
                     const Found found = StartOn(disk, scenario.newPassword);
-                    EXPECT_TRUE(found.loaded && found.matches);
+                    EXPECT_EQ(found.opened, OpenResult::Opened);
                     EXPECT_EQ(found.entries, newFound.entries);
                 } else {
                     EXPECT_EQ(disk.Exists(kPath), hadFile);
                     EXPECT_EQ(disk.Seen(kPath), oldBytes);
                     const Found found = StartOn(disk, scenario.oldPassword);
-                    EXPECT_EQ(found.loaded, oldFound.loaded);
-                    EXPECT_EQ(found.matches, oldFound.matches);
+                    EXPECT_EQ(found.opened, oldFound.opened);
                     EXPECT_EQ(found.entries, oldFound.entries);
                 }
                 // 3. The damaged bytes are never lost.
@@ -241,13 +238,13 @@ TEST(DatabaseCrash, EveryStepOfEverySave) {
                 // 2. The next start works on and saves what it holds.
                 const char* password = replaced ? scenario.newPassword : scenario.oldPassword;
                 CInfoDatabase next;
-                Open(next, disk, password);
-                next.Load();
+                Attach(next, disk);
+                next.Open(password);
                 ASSERT_TRUE(next.AddEntry({"After the crash", "", "", "", "", ""}) ==
                             EntryChange::Stored);
                 EXPECT_TRUE(next.Save());
                 const Found after = StartOn(disk, password);
-                EXPECT_TRUE(after.loaded && after.matches);
+                EXPECT_EQ(after.opened, OpenResult::Opened);
                 EXPECT_EQ(after.entries, Snapshot(next));
                 if (scenario.oldIsDamaged) {
                     EXPECT_TRUE(KeptSomewhere(disk, oldBytes));

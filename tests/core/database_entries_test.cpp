@@ -1,6 +1,7 @@
 // The entries in memory: finding, adding, updating and deleting them.
 // 1. A new database: version 256, count 0, reserved 50, empty key and
-//    password, the verification text as its block; it matches.
+//    password, the verification text as its block; with no file read it
+//    opens (its block matches).
 // 2. AddEntry of Bank then BANK: the second is refused as a duplicate and
 //    nothing changes; FindEntry of bAnK finds the entry reading Bank;
 //    trailing blanks make another description; accented capitals of code
@@ -17,6 +18,8 @@
 // 8. ForEachDescription walks every description with its letter case; an
 //    empty store walks none.
 // 9. RemoveAllEntries frees everything and the count becomes 0.
+// 10. Opening with no file to read takes the master password's bytes as they
+//     are and nothing else: the entries stay and no save is made.
 #include "database/info_database.h"
 #include "database/info_database_probe.h"
 #include "database/verification_text.h"
@@ -52,8 +55,8 @@ TEST_F(EntriesTest, NewDatabase) {
     EXPECT_EQ(Probe(db).FileKey().length, 0);
     EXPECT_EQ(Probe(db).MasterPassword().length, 0);
     EXPECT_EQ(Probe(db).Verification().View(), std::string_view(kVerificationText, 50));
-    EXPECT_TRUE(db.MatchesVerification());
-    EXPECT_TRUE(db.m_strPath.empty());
+    EXPECT_TRUE(db.Path().empty());
+    EXPECT_EQ(dbtest::TakePasswordOnly(db, ""), OpenResult::Opened);
     EXPECT_EQ(db.FindEntry("anything"), nullptr);
 }
 
@@ -234,7 +237,7 @@ TEST_F(EntriesTest, OverlongTextsAreCut) {
         << "the same description once cut";
     EXPECT_EQ(db.Count(), 1);
 
-    db.SetPassword(std::string(400, 'k').c_str(), false);
+    dbtest::TakePasswordOnly(db, std::string(400, 'k').c_str());
     EXPECT_EQ(Probe(db).MasterPassword().length, 255);
     EXPECT_EQ(Probe(db).MasterPassword().View(), std::string(255, 'k'));
 }
@@ -274,11 +277,11 @@ TEST_F(EntriesTest, RemoveAllEntries) {
     ExpectConsistent();
 }
 
-TEST_F(EntriesTest, SetPasswordTakesTheBytesOnly) {
+TEST_F(EntriesTest, OpeningTakesThePasswordBytesOnly) {
     ASSERT_TRUE(Add("Bank"));
-    db.SetPassword("  Lead", false);
+    dbtest::TakePasswordOnly(db, "  Lead");
     EXPECT_EQ(Probe(db).MasterPassword().View(), "  Lead");
-    db.SetPassword("", false);
+    dbtest::TakePasswordOnly(db, "");
     EXPECT_EQ(Probe(db).MasterPassword().length, 0);
     EXPECT_EQ(db.Count(), 1);
     EXPECT_EQ(Probe(db).FileKey().length, 0) << "no save was asked for";

@@ -3,22 +3,24 @@
 // disk, and with writes that fail half-way.
 // 1. Scenarios (table): the first save where no file exists yet; a save over
 //    a file whose temporary names ".tmp" and ".tmp-2" are taken by other
-//    files; a change of master password saved at once; a save after a failed
-//    load while an earlier kept copy exists; a save over a good file.
+//    files; a change of master password (ChangePassword, which saves at
+//    once); a save after a failed load while an earlier kept copy exists; a
+//    save over a good file.
 // 2. Each step of the save that would succeed (reading the file to keep,
 //    creating the copy and the temporary file, each write, the flush, the
 //    close, the read-back, the replacement) fails in turn: cleanly, and, for
 //    writes, after putting half of their bytes in the file. A third manner:
 //    every write garbled, so the read-back differs.
-// 3. Each time: Save is FALSE; the file under the database's name is byte
-//    for byte as it was (or still absent); no temporary file is left and
-//    other files are untouched; a copy of a damaged file is either absent or
-//    complete; the entries, version, reserved value and master password in
-//    memory are unchanged.
-// 4. Then, with the disk healthy again, a save succeeds and the file holds
-//    exactly what is held (its length 112 + 6N + T, and a fresh database
-//    reads back the same entries, version and reserved value); a damaged
-//    file's bytes are then kept exactly once.
+// 3. Each time: Save (or ChangePassword) is FALSE; the file under the
+//    database's name is byte for byte as it was (or still absent); no
+//    temporary file is left and other files are untouched; a copy of a
+//    damaged file is either absent or complete; the entries, version,
+//    reserved value and master password in memory are unchanged.
+// 4. Then, with the disk healthy again, the same save succeeds and the file
+//    holds exactly what is held (its length 112 + 6N + T, and a fresh
+//    database opens it under the new master password and reads back the same
+//    entries, version and reserved value); a damaged file's bytes are then
+//    kept exactly once.
 #include "database/info_database.h"
 #include "database/safe_file_write.h"
 #include "database/info_database_probe.h"
@@ -30,7 +32,6 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -85,16 +86,17 @@ std::size_t FileSizeOf(const Held& held) {
     return size;
 }
 
-void Open(CInfoDatabase& db, MemoryDisk& disk, const char* password) {
-    db.m_strPath = kPath;
+// Puts `db` on the file on `disk`, with the counting clock.
+void Attach(CInfoDatabase& db, MemoryDisk& disk) {
+    db.SetPath(kPath);
     db.SetFileLayer(&disk);
     db.SetTickSource(NextTick);
-    db.SetPassword(password, false);
 }
 
 void SaveGood(MemoryDisk& disk, int count) {
     CInfoDatabase db;
-    Open(db, disk, "pw");
+    Attach(db, disk);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     for (int i = 0; i < count; ++i) {
         const std::string description = "old " + std::to_string(i);
         const std::string comments(150, static_cast<char>('a' + i % 26));
@@ -107,18 +109,17 @@ void SaveGood(MemoryDisk& disk, int count) {
 struct Scenario {
     const char* name;
     std::function<void(MemoryDisk&)> prepare;
-    // Loads and edits under "pw"; the save itself comes after.
+    // Opens under "pw" and edits; the save itself comes after.
     std::function<void(CInfoDatabase&)> edit;
-    // Null: the save is Save. Otherwise the save is SetPassword with this
-    // password and the request to save at once, whose result is not passed
-    // on: the file tells.
+    // Null: the save is Save. Otherwise the save is ChangePassword to this
+    // password.
     const char* newPassword = nullptr;
 };
 
 const Scenario kScenarios[] = {
     {"first save, no file yet", [](MemoryDisk&) {},
      [](CInfoDatabase& db) {
-         ASSERT_TRUE(db.Load());
+         ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
          ASSERT_TRUE(db.AddEntry({"Bank", "alice", "secret", "", "", ""}) == EntryChange::Stored);
      }},
     {"temporary names taken by other files",
@@ -128,11 +129,11 @@ const Scenario kScenarios[] = {
          disk.Put(std::string(kPath) + ".tmp-2", Bytes{4, 5});
      },
      [](CInfoDatabase& db) {
-         ASSERT_TRUE(db.Load());
+         ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
          ASSERT_TRUE(db.AddEntry({"Mail", "bob", "", "", "", ""}) == EntryChange::Stored);
      }},
     {"master password changed and saved at once", [](MemoryDisk& disk) { SaveGood(disk, 4); },
-     [](CInfoDatabase& db) { ASSERT_TRUE(db.Load()); }, "changed"},
+     [](CInfoDatabase& db) { ASSERT_EQ(db.Open("pw"), OpenResult::Opened); }, "changed"},
     {"save after a failed load, an earlier copy kept",
      [](MemoryDisk& disk) {
          SaveGood(disk, 3);
@@ -142,13 +143,13 @@ const Scenario kScenarios[] = {
          disk.Put(kDamaged, Bytes{7});
      },
      [](CInfoDatabase& db) {
-         ASSERT_FALSE(db.Load());
+         ASSERT_EQ(db.Open("pw"), OpenResult::Unreadable);
          ASSERT_TRUE(db.AddEntry({"Added", "after", "the", "failed", "load", ""}) ==
                      EntryChange::Stored);
      }},
     {"save over a good file in several pieces", [](MemoryDisk& disk) { SaveGood(disk, 40); },
      [](CInfoDatabase& db) {
-         ASSERT_TRUE(db.Load());
+         ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
          ASSERT_TRUE(db.AddEntry({"New one", "n", "n", "n", "n", "n"}) == EntryChange::Stored);
          ASSERT_TRUE(db.DeleteEntry("old 3"));
      }},
@@ -162,20 +163,19 @@ struct Fault {
     bool garbled = false;     // every write garbled, so the read-back differs
 };
 
-// The scenario's database, loaded and edited on `disk`.
+// The scenario's database, opened and edited on `disk`.
 class Session {
   public:
     Session(const Scenario& scenario, MemoryDisk& disk) : m_scenario(scenario) {
-        Open(db, disk, "pw");
+        Attach(db, disk);
         scenario.edit(db);
     }
-    // Saves the way the scenario does; the result when Save tells it.
-    std::optional<bool> Save() {
+    // Saves the way the scenario does.
+    bool Save() {
         if (m_scenario.newPassword == nullptr) {
             return db.Save();
         }
-        db.SetPassword(m_scenario.newPassword, true);
-        return std::nullopt;
+        return db.ChangePassword(m_scenario.newPassword);
     }
     // The password the new file opens with.
     const char* NewPassword() const {
@@ -212,8 +212,8 @@ TEST(DatabaseFault, EveryStepOfASaveFailsInTurn) {
         bool damaged = false;
         {
             CInfoDatabase probe;
-            Open(probe, initial, "pw");
-            damaged = !probe.Load();
+            Attach(probe, initial);
+            damaged = probe.Open("pw") == OpenResult::Unreadable;
         }
 
         // The steps of the save that succeeds, to be failed one by one.
@@ -222,7 +222,7 @@ TEST(DatabaseFault, EveryStepOfASaveFailsInTurn) {
             MemoryDisk disk = initial;
             Session session(scenario, disk);
             disk.steps.clear();
-            EXPECT_NE(session.Save(), std::optional<bool>(false));
+            EXPECT_TRUE(session.Save());
             steps = disk.steps;
             ASSERT_NE(disk.Seen(kPath), oldBytes);
         }
@@ -247,7 +247,7 @@ TEST(DatabaseFault, EveryStepOfASaveFailsInTurn) {
             const Held before = HeldBy(session.db);
 
             // 3. Nothing of the old file is lost, nothing is left behind.
-            EXPECT_NE(session.Save(), std::optional<bool>(true));
+            EXPECT_FALSE(session.Save());
             EXPECT_EQ(disk.Exists(kPath), hadFile);
             EXPECT_EQ(disk.Seen(kPath), oldBytes);
             std::set<std::string> names = disk.Names();
@@ -261,22 +261,21 @@ TEST(DatabaseFault, EveryStepOfASaveFailsInTurn) {
                 EXPECT_TRUE(damaged && name.starts_with(kDamaged)) << name << " left behind";
                 EXPECT_EQ(disk.Seen(name), oldBytes) << name;
             }
-            Held expected = before;
-            if (scenario.newPassword != nullptr) {
-                expected.password = scenario.newPassword;
-            }
-            EXPECT_EQ(HeldBy(session.db), expected);
+            EXPECT_EQ(HeldBy(session.db), before);
 
-            // 4. A healthy disk: the next save writes exactly what is held.
+            // 4. A healthy disk: the same save again writes exactly what is
+            // held, under the new password.
             disk.failAt = -1;
             disk.partialWrites = false;
             disk.garbleWrites = false;
-            EXPECT_TRUE(session.db.Save());
+            EXPECT_TRUE(session.Save());
+            Held expected = before;
+            expected.password = session.NewPassword();
+            EXPECT_EQ(HeldBy(session.db), expected);
             EXPECT_EQ(disk.Seen(kPath).size(), FileSizeOf(expected));
             CInfoDatabase reader;
-            Open(reader, disk, session.NewPassword());
-            EXPECT_TRUE(reader.Load());
-            EXPECT_TRUE(reader.MatchesVerification());
+            Attach(reader, disk);
+            EXPECT_EQ(reader.Open(session.NewPassword()), OpenResult::Opened);
             EXPECT_EQ(HeldBy(reader), expected);
             if (damaged) {
                 EXPECT_EQ(CopiesOf(disk, oldBytes), 1);

@@ -14,8 +14,9 @@
 //    same entries; without an injected clock the key comes from the tick count.
 // 7. The outside fixtures read back exactly (their verification text is not
 //    ours, so they do not match); saved again they keep version and reserved.
-// 8. A missing file loads as TRUE and changes nothing; any password matches.
-// 9. SetPassword with bSaveNow writes the file under the new password.
+// 8. A missing file opens (Opened) and changes nothing, under any password.
+// 9. ChangePassword writes the file under the new password at once; when
+//    that save fails it answers FALSE and keeps the old password.
 #include "database/info_database.h"
 #include "database/info_database_probe.h"
 #include "database/verification_text.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -107,10 +109,20 @@ class FileTest : public ::testing::Test {
     }
 
     // A database on `path` with the fixed clock.
-    void Prepare(CInfoDatabase& db, const char* password) {
-        db.m_strPath = path;
+    void Place(CInfoDatabase& db) {
+        db.SetPath(path);
         db.SetTickSource(FixedTick);
-        db.SetPassword(password, false);
+    }
+    // As Place, under `password`, having read nothing: it writes a file of
+    // its own.
+    void Prepare(CInfoDatabase& db, const char* password) {
+        Place(db);
+        dbtest::TakePasswordOnly(db, password);
+    }
+    // As Place, then opens the file there under `password`.
+    OpenResult OpenAs(CInfoDatabase& db, const char* password) {
+        Place(db);
+        return db.Open(password);
     }
 
     TempFolder folder;
@@ -226,9 +238,7 @@ TEST_F(FileTest, EveryTextLengthRoundTrips) {
         ASSERT_TRUE(writer.Save());
 
         CInfoDatabase reader;
-        Prepare(reader, password);
-        ASSERT_TRUE(reader.Load());
-        EXPECT_TRUE(reader.MatchesVerification());
+        ASSERT_EQ(OpenAs(reader, password), OpenResult::Opened);
         EXPECT_EQ(reader.Count(), 255);
         for (std::size_t length = 0; length <= 254; ++length) {
             const CInfoEntry* entry = reader.FindEntry(TextOfLength(length, 0).c_str());
@@ -258,9 +268,7 @@ TEST_F(FileTest, FullLengthTextsRoundTrip) {
         dbtest::WriteFileBytes(path, file);
 
         CInfoDatabase db;
-        Prepare(db, password);
-        ASSERT_TRUE(db.Load());
-        EXPECT_TRUE(db.MatchesVerification());
+        ASSERT_EQ(OpenAs(db, password), OpenResult::Opened);
         const CInfoEntry* entry = db.FindEntry(texts[0].c_str());
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(TextsOf(*entry),
@@ -269,8 +277,7 @@ TEST_F(FileTest, FullLengthTextsRoundTrip) {
         EXPECT_EQ(ReadFileBytes(path).size(), 112u + 6u + 6u * 255u);
 
         CInfoDatabase again;
-        Prepare(again, password);
-        ASSERT_TRUE(again.Load());
+        ASSERT_EQ(OpenAs(again, password), OpenResult::Opened);
         ASSERT_EQ(again.Count(), 1);
         EXPECT_EQ(AllEntries(again), AllEntries(db));
     }
@@ -301,9 +308,9 @@ TEST_F(FileTest, PasswordCheck) {
     };
     for (const Row& row : rows) {
         CInfoDatabase db;
-        Prepare(db, row.password);
-        EXPECT_TRUE(db.Load()) << row.name;
-        EXPECT_EQ(db.MatchesVerification(), row.matches) << row.name;
+        EXPECT_EQ(OpenAs(db, row.password),
+                  row.matches ? OpenResult::Opened : OpenResult::WrongPassword)
+            << row.name;
         EXPECT_EQ(db.Count(), 1) << row.name;
         if (row.matches) {
             const CInfoEntry* entry = db.FindEntry("Bank");
@@ -320,9 +327,9 @@ TEST_F(FileTest, EmptyPasswordFileOnlyOpensWithAnEmptyPassword) {
     ASSERT_TRUE(writer.Save());
     for (const char* password : {"", " ", "a", "twenty-characters-20"}) {
         CInfoDatabase db;
-        Prepare(db, password);
-        ASSERT_TRUE(db.Load());
-        EXPECT_EQ(db.MatchesVerification(), *password == '\0') << '"' << password << '"';
+        EXPECT_EQ(OpenAs(db, password),
+                  *password == '\0' ? OpenResult::Opened : OpenResult::WrongPassword)
+            << '"' << password << '"';
     }
 }
 
@@ -350,23 +357,16 @@ TEST_F(FileTest, TwoSavesWriteDifferentKeysAndTheSameEntries) {
         << "the texts are enciphered under the new key";
 
     dbtest::WriteFileBytes(folder.File("first.dat"), first);
-    CInfoDatabase a;
-    a.m_strPath = folder.File("first.dat");
-    a.SetPassword("pw", false);
-    ASSERT_TRUE(a.Load());
-    CInfoDatabase b;
-    b.m_strPath = path;
-    b.SetPassword("pw", false);
-    ASSERT_TRUE(b.Load());
-    EXPECT_TRUE(a.MatchesVerification());
-    EXPECT_TRUE(b.MatchesVerification());
+    CInfoDatabase a(folder.File("first.dat"));
+    EXPECT_EQ(a.Open("pw"), OpenResult::Opened);
+    CInfoDatabase b(path);
+    EXPECT_EQ(b.Open("pw"), OpenResult::Opened);
     EXPECT_EQ(AllEntries(a), AllEntries(db));
     EXPECT_EQ(AllEntries(b), AllEntries(db));
 }
 
 TEST_F(FileTest, WithoutAClockTheKeyComesFromTheTickCount) {
-    CInfoDatabase db;
-    db.m_strPath = path;
+    CInfoDatabase db(path);
     const std::uint32_t before = TickCount();
     ASSERT_TRUE(db.Save());
     const std::uint32_t after = TickCount();
@@ -415,11 +415,8 @@ TEST_F(FileTest, FixturesReadBackExactly) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
-        CInfoDatabase db;
-        db.m_strPath = dbtest::FixturePath(row.file);
-        db.SetPassword(row.password, false);
-        ASSERT_TRUE(db.Load());
-        EXPECT_FALSE(db.MatchesVerification());
+        CInfoDatabase db(dbtest::FixturePath(row.file));
+        ASSERT_EQ(db.Open(row.password), OpenResult::WrongPassword);
         EXPECT_EQ(Probe(db).Verification().View(), fixtureText)
             << "the file key deciphers the block";
         EXPECT_EQ(Probe(db).Version(), row.version);
@@ -433,76 +430,64 @@ TEST_F(FileTest, FixturesReadBackExactly) {
 
         // Saved again by this program: same entries, version and reserved,
         // and now our own verification text.
-        db.m_strPath = path;
+        db.SetPath(path);
         db.SetTickSource(FixedTick);
         ASSERT_TRUE(db.Save());
-        CInfoDatabase again;
-        again.m_strPath = path;
-        again.SetPassword(row.password, false);
-        ASSERT_TRUE(again.Load());
-        EXPECT_TRUE(again.MatchesVerification());
+        CInfoDatabase again(path);
+        ASSERT_EQ(again.Open(row.password), OpenResult::Opened);
         EXPECT_EQ(Probe(again).Version(), row.version);
         EXPECT_EQ(Probe(again).Reserved(), row.reserved);
         EXPECT_EQ(AllEntries(again), AllEntries(db));
 
-        CInfoDatabase wrong;
-        wrong.m_strPath = dbtest::FixturePath(row.file);
-        wrong.SetPassword("not it", false);
-        ASSERT_TRUE(wrong.Load());
+        CInfoDatabase wrong(dbtest::FixturePath(row.file));
+        ASSERT_EQ(wrong.Open("not it"), OpenResult::WrongPassword);
         EXPECT_NE(Probe(wrong).Verification().View(), fixtureText);
     }
 }
 
 TEST_F(FileTest, MissingFileChangesNothing) {
     CInfoDatabase db;
-    Prepare(db, "whatever");
+    Place(db);
     ASSERT_TRUE(db.AddEntry({"Bank", "", "", "", "", ""}) == EntryChange::Stored);
-    EXPECT_TRUE(db.Load());
-    EXPECT_TRUE(db.MatchesVerification());
+    EXPECT_EQ(db.Open("whatever"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 1);
     EXPECT_EQ(Probe(db).Version(), 256);
     EXPECT_EQ(Probe(db).FileKey().length, 0);
     EXPECT_TRUE(folder.Names().empty());
 
-    db.m_strPath = folder.File("no-such-folder/keyfolioinfo.dat");
-    EXPECT_TRUE(db.Load());
+    db.SetPath(folder.File("no-such-folder/keyfolioinfo.dat"));
+    EXPECT_EQ(db.Open("whatever"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 1);
 }
 
 TEST_F(FileTest, FirstSaveCreatesTheFileUnderThePassword) {
     CInfoDatabase db;
-    Prepare(db, "first");
-    ASSERT_TRUE(db.Load());
+    ASSERT_EQ(OpenAs(db, "first"), OpenResult::Opened);
     ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     CInfoDatabase again;
-    Prepare(again, "first");
-    ASSERT_TRUE(again.Load());
-    EXPECT_TRUE(again.MatchesVerification());
+    ASSERT_EQ(OpenAs(again, "first"), OpenResult::Opened);
     EXPECT_EQ(AllEntries(again), AllEntries(db));
 }
 
-TEST_F(FileTest, SetPasswordCanSaveAtOnce) {
+TEST_F(FileTest, ChangePasswordSavesAtOnce) {
     CInfoDatabase db;
     Prepare(db, "old");
     ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
-    db.SetPassword("new", true);
+    ASSERT_TRUE(db.ChangePassword("new"));
 
     CInfoDatabase withNew;
-    Prepare(withNew, "new");
-    ASSERT_TRUE(withNew.Load());
-    EXPECT_TRUE(withNew.MatchesVerification());
+    ASSERT_EQ(OpenAs(withNew, "new"), OpenResult::Opened);
     EXPECT_EQ(AllEntries(withNew), AllEntries(db));
     CInfoDatabase withOld;
-    Prepare(withOld, "old");
-    ASSERT_TRUE(withOld.Load());
-    EXPECT_FALSE(withOld.MatchesVerification());
+    EXPECT_EQ(OpenAs(withOld, "old"), OpenResult::WrongPassword);
 
-    // A save that fails is not reported by SetPassword, and changes nothing.
-    db.m_strPath = folder.File("no-such-folder/x.dat");
-    db.SetPassword("newer", true);
-    EXPECT_EQ(Probe(db).MasterPassword().View(), "newer");
+    // A save that fails is reported, and the password stays the file's.
+    db.SetPath(folder.File("no-such-folder/x.dat"));
+    EXPECT_FALSE(db.ChangePassword("newer"));
+    EXPECT_EQ(Probe(db).MasterPassword().View(), "new");
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"keyfolioinfo.dat"});
 }
 
 } // namespace

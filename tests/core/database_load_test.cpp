@@ -1,18 +1,18 @@
 // Loading files this program did not write, or that were damaged.
-// 1. A small file cut at every offset: Load fails; header fields read in full
-//    hold what was read; a cut inside the header keeps the entries held
-//    before; a cut inside the entries keeps the entries read in full; the
-//    count always equals the entries held.
+// 1. A small file cut at every offset: Open is Unreadable; header fields read
+//    in full hold what was read; a cut inside the header keeps the entries
+//    held before; a cut inside the entries keeps the entries read in full;
+//    the count always equals the entries held.
 // 2. A table of odd files: key length 0 (never applied), verification
 //    lengths other than 50 (never match, not even when the block starts with
-//    the verification text or is empty), counts 0, negative and huge (Load
-//    ends at once), a header with no entries after it, an empty file, a
+//    the verification text or is empty), counts 0, negative and huge (the
+//    read ends at once), a header with no entries after it, an empty file, a
 //    description with a zero byte inside, two descriptions differing only in
 //    letter case (the later one is held).
 // 3. A path that names a folder, or (on POSIX systems) a named pipe with no
-//    writer, cannot be opened: Load is TRUE at once and nothing
+//    writer, cannot be opened: Open answers Opened at once and nothing
 //    changes.
-// 4. A read error after opening makes Load fail.
+// 4. A read error after opening makes Open Unreadable.
 #include "database/info_database.h"
 #include "database/info_database_probe.h"
 #include "database/verification_text.h"
@@ -55,11 +55,10 @@ class LoadTest : public ::testing::Test {
   protected:
     LoadTest() { path = folder.File("keyfolioinfo.dat"); }
 
-    // A database holding one entry "Previous", set to read `bytes`.
-    void PrepareOver(CInfoDatabase& db, const Bytes& bytes, const char* password) {
+    // A database holding one entry "Previous", on a file holding `bytes`.
+    void PrepareOver(CInfoDatabase& db, const Bytes& bytes) {
         dbtest::WriteFileBytes(path, bytes);
-        db.m_strPath = path;
-        db.SetPassword(password, false);
+        db.SetPath(path);
         ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
     }
 
@@ -84,15 +83,14 @@ TEST_F(LoadTest, CutAtEveryOffset) {
     for (std::size_t cut = 0; cut <= file.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         CInfoDatabase db;
-        PrepareOver(db, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)), "pw");
-        const bool loaded = db.Load();
-        EXPECT_EQ(loaded, cut == file.size());
+        PrepareOver(db, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)));
+        EXPECT_EQ(db.Open("pw"), cut == file.size() ? OpenResult::Opened : OpenResult::Unreadable);
         EXPECT_EQ(db.Count(), static_cast<std::int32_t>(db.EntryCount()));
         EXPECT_EQ(Probe(db).Version(), cut >= 2 ? 0x1234 : 256);
         EXPECT_EQ(Probe(db).Reserved(), cut >= 10 ? 0x55667788u : 50u);
         EXPECT_EQ(Probe(db).FileKey().length, cut >= 61 ? 50 : 0);
-        EXPECT_EQ(db.MatchesVerification(), true) << "a block read in full matches; else the "
-                                                     "new database's own block is kept";
+        EXPECT_TRUE(dbtest::HoldsVerificationText(db)) << "a block read in full matches; else the "
+                                                          "new database's own block is kept";
         if (cut < 112) {
             EXPECT_NE(db.FindEntry("Previous"), nullptr);
             EXPECT_EQ(db.Count(), 1);
@@ -220,9 +218,12 @@ TEST_F(LoadTest, OddFiles) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CInfoDatabase db;
-        PrepareOver(db, row.file, "pw");
-        EXPECT_EQ(db.Load(), row.loads);
-        EXPECT_EQ(db.MatchesVerification(), row.matches);
+        PrepareOver(db, row.file);
+        const OpenResult expected = !row.loads    ? OpenResult::Unreadable
+                                    : row.matches ? OpenResult::Opened
+                                                  : OpenResult::WrongPassword;
+        EXPECT_EQ(db.Open("pw"), expected);
+        EXPECT_EQ(dbtest::HoldsVerificationText(db), row.matches);
         EXPECT_EQ(db.Count(), row.count);
         EXPECT_EQ(db.Count(), static_cast<std::int32_t>(db.EntryCount()));
         if (row.found != nullptr) {
@@ -241,8 +242,8 @@ TEST_F(LoadTest, FullLengthTextsHaveNoZeroByte) {
                         {std::string(255, 'D'), std::string(255, 'u'), std::string(255, 'p'),
                          std::string(255, 'h'), std::string(255, 'c'), std::string(255, 'w')});
     CInfoDatabase db;
-    PrepareOver(db, file, "");
-    ASSERT_TRUE(db.Load());
+    PrepareOver(db, file);
+    ASSERT_EQ(db.Open(""), OpenResult::Opened);
     const CInfoEntry* entry = db.FindEntry(std::string(255, 'd').c_str());
     ASSERT_NE(entry, nullptr);
     // The accessors stop at the length; the sanitizers would see a read past it.
@@ -263,19 +264,17 @@ TEST_F(LoadTest, HugeCountEndsAtOnce) {
         builder.AppendEntry(file, {"entry " + std::to_string(i), "", "", "", "", ""});
     }
     CInfoDatabase db;
-    PrepareOver(db, file, "pw");
-    EXPECT_FALSE(db.Load());
+    PrepareOver(db, file);
+    EXPECT_EQ(db.Open("pw"), OpenResult::Unreadable);
     EXPECT_EQ(db.Count(), 1000);
 }
 
 #ifndef _WIN32
 TEST_F(LoadTest, NamedPipeIsNotWaitedFor) {
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    CInfoDatabase db;
-    db.m_strPath = path;
-    db.SetPassword("pw", false);
+    CInfoDatabase db(path);
     ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
-    EXPECT_TRUE(db.Load());
+    EXPECT_EQ(db.Open("pw"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 1);
     EXPECT_FALSE(db.Save()) << "something that is not a file is never replaced";
     EXPECT_TRUE(std::filesystem::is_fifo(path));
@@ -284,13 +283,10 @@ TEST_F(LoadTest, NamedPipeIsNotWaitedFor) {
 
 TEST_F(LoadTest, FolderCannotBeOpened) {
     std::filesystem::create_directory(path);
-    CInfoDatabase db;
-    db.m_strPath = path;
-    db.SetPassword("pw", false);
+    CInfoDatabase db(path);
     ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
-    EXPECT_TRUE(db.Load());
+    EXPECT_EQ(db.Open("pw"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 1);
-    EXPECT_TRUE(db.MatchesVerification());
     EXPECT_EQ(Probe(db).Version(), 256);
 }
 
@@ -301,9 +297,9 @@ TEST_F(LoadTest, ReadErrorFails) {
     layer.failAt = 0;
     CInfoDatabase db;
     db.SetFileLayer(&layer);
-    db.m_strPath = path;
+    db.SetPath(path);
     ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
-    EXPECT_FALSE(db.Load());
+    EXPECT_EQ(db.Open("pw"), OpenResult::Unreadable);
     EXPECT_EQ(layer.steps, std::vector<std::string>{"read keyfolioinfo.dat"});
     EXPECT_EQ(db.Count(), 1);
     EXPECT_NE(db.FindEntry("Previous"), nullptr);

@@ -44,7 +44,7 @@ std::uint32_t FixedTick() {
 }
 
 void Prepare(CInfoDatabase& db, const std::string& path) {
-    db.m_strPath = path;
+    db.SetPath(path);
     db.SetTickSource(FixedTick);
 }
 
@@ -55,7 +55,7 @@ TEST(DatabaseResults, OpenTellsWhatItFound) {
     {
         CInfoDatabase writer;
         Prepare(writer, path);
-        writer.SetPassword("right", false);
+        ASSERT_EQ(writer.Open("right"), OpenResult::Opened);
         ASSERT_EQ(writer.AddEntry({"Bank", "alice", "s3cret", "", "", ""}), EntryChange::Stored);
         ASSERT_TRUE(writer.Save());
     }
@@ -98,7 +98,7 @@ TEST(DatabaseResults, ChangePasswordKeepsTheNewOneOnlyOnceSaved) {
         const std::string path = folder.File("keyfolioinfo.dat");
         CInfoDatabase db;
         Prepare(db, path);
-        db.SetPassword("old", false);
+        ASSERT_EQ(db.Open("old"), OpenResult::Opened);
         ASSERT_EQ(db.AddEntry({"Bank", "alice", "s3cret", "", "", ""}), EntryChange::Stored);
         ASSERT_TRUE(db.SaveInFormat(format));
         const Bytes before = ReadFileBytes(path);
@@ -174,7 +174,7 @@ TEST(DatabaseResults, EntriesOutOfOrderAndHeldTwice) {
     ASSERT_TRUE(db.Save());
     CInfoDatabase fresh;
     Prepare(fresh, folder.File("fresh.dat"));
-    fresh.SetPassword("pw", false);
+    ASSERT_EQ(fresh.Open("pw"), OpenResult::Opened);
     for (const char* description : {"apple", "BANK", "mail", "Zoo"}) {
         const CInfoEntry* e = db.FindEntry(description);
         ASSERT_EQ(fresh.AddEntry({e->Text(CInfoEntry::kDescription), e->Text(CInfoEntry::kUserName),
@@ -194,14 +194,14 @@ TEST(DatabaseResults, ASmallerFileAfterALargerOne) {
     {
         CInfoDatabase writer;
         Prepare(writer, large);
-        writer.SetPassword("pw", false);
+        ASSERT_EQ(writer.Open("pw"), OpenResult::Opened);
         for (int i = 0; i < 200; ++i) {
             const std::string text = "entry " + std::to_string(i);
             ASSERT_EQ(writer.AddEntry({text, text, text, text, std::string(100, 'c'), text}),
                       EntryChange::Stored);
         }
         ASSERT_TRUE(writer.Save());
-        writer.m_strPath = small;
+        writer.SetPath(small);
         for (int i = 2; i < 200; ++i) {
             ASSERT_TRUE(writer.DeleteEntry("entry " + std::to_string(i)));
         }
@@ -212,8 +212,8 @@ TEST(DatabaseResults, ASmallerFileAfterALargerOne) {
     ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     ASSERT_EQ(db.Count(), 200);
     EXPECT_EQ(db.FindEntry("entry 150")->Password(), "entry 150");
-    db.m_strPath = small;
-    ASSERT_TRUE(db.Load());
+    db.SetPath(small);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 2);
     EXPECT_EQ(db.FindEntry("entry 150"), nullptr);
     EXPECT_EQ(db.FindEntry("entry 1")->Password(), "entry 1");
@@ -366,7 +366,7 @@ TEST(DatabaseResults, SaveAfterLoadWithTextsAroundTheBlocks) {
     {
         CInfoDatabase writer;
         Prepare(writer, path);
-        writer.SetPassword("pw", false);
+        ASSERT_EQ(writer.Open("pw"), OpenResult::Opened);
         for (std::size_t i = 0; i < n; ++i) {
             ASSERT_EQ(add(writer, texts(i, description(i))), EntryChange::Stored);
         }
@@ -377,7 +377,7 @@ TEST(DatabaseResults, SaveAfterLoadWithTextsAroundTheBlocks) {
     ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     CInfoDatabase fresh;
     Prepare(fresh, folder.File("fresh.dat"));
-    fresh.SetPassword("pw", false);
+    ASSERT_EQ(fresh.Open("pw"), OpenResult::Opened);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<std::string> t = texts(i, description(i));
         if (i % 3 == 1) {

@@ -63,10 +63,15 @@ class SaveTest : public ::testing::Test {
         path = folder.File("keyfolioinfo.dat");
     }
 
-    void Prepare(CInfoDatabase& db) {
-        db.m_strPath = path;
+    // A database on `path` with the counting clock.
+    void Place(CInfoDatabase& db) {
+        db.SetPath(path);
         db.SetTickSource(NextTick);
-        db.SetPassword("pw", false);
+    }
+    // As Place, under "pw", having read nothing: it writes a file of its own.
+    void Prepare(CInfoDatabase& db) {
+        Place(db);
+        dbtest::TakePasswordOnly(db, "pw");
     }
 
     // Enough entries for the file to be written in several pieces.
@@ -83,9 +88,8 @@ class SaveTest : public ::testing::Test {
     // The entries a fresh database reads from `path` under "pw".
     std::map<std::string, std::string> Reread() {
         CInfoDatabase db;
-        Prepare(db);
-        EXPECT_TRUE(db.Load());
-        EXPECT_TRUE(db.MatchesVerification());
+        Place(db);
+        EXPECT_EQ(db.Open("pw"), OpenResult::Opened);
         return Snapshot(db);
     }
 
@@ -202,8 +206,7 @@ TEST_F(SaveTest, PlacesThatCannotBeWritten) {
         row.prepare(row.target);
         const std::set<std::string> before = folder.Names();
         const bool wasFile = fs::is_regular_file(row.target);
-        CInfoDatabase db;
-        db.m_strPath = row.target;
+        CInfoDatabase db(row.target);
         ASSERT_TRUE(db.AddEntry({"Bank", "alice", "", "", "", ""}) == EntryChange::Stored);
         EXPECT_FALSE(db.Save());
         EXPECT_EQ(folder.Names(), before);
@@ -231,8 +234,8 @@ class DamagedFileTest : public SaveTest {
     // Loads the damaged file; the load fails and the user goes on.
     void LoadDamaged(CInfoDatabase& db, const Bytes& damaged) {
         WriteFileBytes(path, damaged);
-        Prepare(db);
-        ASSERT_FALSE(db.Load());
+        Place(db);
+        ASSERT_EQ(db.Open("pw"), OpenResult::Unreadable);
         ASSERT_EQ(db.Count(), 1);
         ASSERT_TRUE(db.AddEntry({"Added", "after", "the", "failed", "load", ""}) ==
                     EntryChange::Stored);
@@ -279,8 +282,8 @@ TEST_F(DamagedFileTest, BytesAfterTheLastEntryAreKept) {
     WriteFileBytes(path, file);
 
     CInfoDatabase db;
-    Prepare(db);
-    ASSERT_TRUE(db.Load());
+    Place(db);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 1);
     ASSERT_TRUE(db.Save());
     EXPECT_EQ(ReadFileBytes(path + ".damaged"), file);
@@ -332,8 +335,8 @@ TEST_F(DamagedFileTest, AFolderUnderTheNameIsNeverReplaced) {
     std::filesystem::create_directory(path);
     WriteFileBytes(folder.Path() / "keyfolioinfo.dat" / "inside", Bytes{4});
     CInfoDatabase db;
-    Prepare(db);
-    ASSERT_TRUE(db.Load());
+    Place(db);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
     ASSERT_TRUE(db.AddEntry({"Bank", "", "", "", "", ""}) == EntryChange::Stored);
     EXPECT_FALSE(db.Save());
     EXPECT_TRUE(std::filesystem::is_directory(path));
@@ -357,7 +360,7 @@ TEST_F(DamagedFileTest, NoCopyWhenThereIsNothingToKeep) {
         CInfoDatabase db;
         LoadDamaged(db, damaged);
         WriteFileBytes(path, good);
-        ASSERT_TRUE(db.Load());
+        ASSERT_EQ(db.Open("pw"), OpenResult::Opened);
         ASSERT_TRUE(db.Save());
         EXPECT_EQ(folder.Names(), std::set<std::string>{"keyfolioinfo.dat"});
     }

@@ -10,12 +10,13 @@
 // 3. The key is derived once: saves after a load or a save keep the file's
 //    salt and count and draw a fresh nonce; a master password change draws a
 //    new salt; a file of the minimum production count opens.
-// 4. A wrong password: Load is TRUE with nothing read, the password does not
-//    match; the file is unchanged and nothing is written.
+// 4. A wrong password: Open answers WrongPassword with nothing read; the file
+//    is unchanged and nothing is written.
 // 5. Every byte of a small strong file flipped in turn: never accepted; the
-//    format number or an iteration count out of range is damaged (Load
-//    FALSE), any other change in the header, the content or the tag answers
-//    as a wrong password; the file is unchanged and nothing is written.
+//    format number or an iteration count out of range is damaged (Open
+//    Unreadable), any other change in the header, the content or the tag
+//    answers as a wrong password; the file is unchanged and nothing is
+//    written.
 // 6. Every truncation: damaged when shorter than a header, one content byte
 //    and a tag, else a
 //    wrong password; never accepted, nothing written.
@@ -113,10 +114,21 @@ class StrongTest : public ::testing::Test {
         path = folder.File("keyfolioinfo.dat");
     }
 
-    void Prepare(CInfoDatabase& db, const char* password) {
-        db.m_strPath = path;
+    // A database on `path` with the fixed clock.
+    void Place(CInfoDatabase& db) {
+        db.SetPath(path);
         db.SetTickSource(FixedTick);
-        db.SetPassword(password, false);
+    }
+    // As Place, under `password`, having read nothing: it writes a file of
+    // its own.
+    void Prepare(CInfoDatabase& db, const char* password) {
+        Place(db);
+        dbtest::TakePasswordOnly(db, password);
+    }
+    // As Place, then opens the file there under `password`.
+    OpenResult OpenAs(CInfoDatabase& db, const char* password) {
+        Place(db);
+        return db.Open(password);
     }
 
     // Saves a small strong file under "pw" with one entry.
@@ -184,8 +196,7 @@ TEST_F(StrongTest, EveryContentRoundTripsInBothFormats) {
                 builder.verification = dbtest::ToBytes(kVerificationText);
                 WriteFileBytes(path, builder.Header());
                 CInfoDatabase db;
-                Prepare(db, content.password);
-                ASSERT_TRUE(db.Load());
+                ASSERT_EQ(OpenAs(db, content.password), OpenResult::Opened);
                 for (const Texts& t : content.entries)
                     ASSERT_TRUE(db.AddEntry({t[0].c_str(), t[1].c_str(), t[2].c_str(), t[3].c_str(),
                                              t[4].c_str(), t[5].c_str()}) == EntryChange::Stored);
@@ -194,9 +205,7 @@ TEST_F(StrongTest, EveryContentRoundTripsInBothFormats) {
             }
             EXPECT_EQ(IsStrongFile(ReadFileBytes(path)), format == FileFormat::Strong);
             CInfoDatabase reader;
-            Prepare(reader, content.password);
-            ASSERT_TRUE(reader.Load());
-            EXPECT_TRUE(reader.MatchesVerification());
+            ASSERT_EQ(OpenAs(reader, content.password), OpenResult::Opened);
             EXPECT_EQ(reader.Format(), format);
             EXPECT_EQ(HeldBy(reader), written);
             EXPECT_EQ(written.entries.size(), content.entries.size());
@@ -233,9 +242,7 @@ TEST_F(StrongTest, LayoutSealsTheExactClassicBytes) {
 TEST_F(StrongTest, TheKeyIsDerivedOncePerLoginAndPasswordChange) {
     const Bytes first = SmallStrongFile();
     CInfoDatabase db;
-    Prepare(db, "pw");
-    ASSERT_TRUE(db.Load());
-    ASSERT_TRUE(db.MatchesVerification());
+    ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
     ASSERT_TRUE(db.Save());
     const Bytes second = ReadFileBytes(path);
     ASSERT_TRUE(db.Save());
@@ -246,13 +253,11 @@ TEST_F(StrongTest, TheKeyIsDerivedOncePerLoginAndPasswordChange) {
     EXPECT_NE(Slice(second, 30, 12), Slice(first, 30, 12));
     EXPECT_NE(Slice(third, 30, 12), Slice(second, 30, 12));
 
-    db.SetPassword("changed", true);
+    ASSERT_TRUE(db.ChangePassword("changed"));
     const Bytes changed = ReadFileBytes(path);
     EXPECT_NE(Slice(changed, 14, 16), Slice(first, 14, 16));
     CInfoDatabase reader;
-    Prepare(reader, "changed");
-    ASSERT_TRUE(reader.Load());
-    EXPECT_TRUE(reader.MatchesVerification());
+    ASSERT_EQ(OpenAs(reader, "changed"), OpenResult::Opened);
     EXPECT_NE(reader.FindEntry("bank"), nullptr);
 }
 
@@ -265,34 +270,29 @@ TEST_F(StrongTest, AFileAtTheProductionMinimumOpens) {
     }
     ScopedStrongIterationLimits production(kStrongIterationLimits);
     CInfoDatabase db;
-    Prepare(db, "pw");
-    ASSERT_TRUE(db.Load());
-    EXPECT_TRUE(db.MatchesVerification());
+    ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
     EXPECT_EQ(UInt32At(ReadFileBytes(path), 10), kStrongIterationLimits.minimum);
 }
 
 // How a changed file is answered.
 enum class Answer { Damaged, WrongPassword, Refused /* either of the two */ };
 
-// Loads the file at `path` under "pw" into a database that holds one entry
+// Opens the file at `path` under "pw" in a database that holds one entry
 // and checks the answer, that nothing was taken or written.
 void ExpectRefused(const std::string& path, const TempFolder& folder, Answer answer,
                    const std::string& trace) {
     SCOPED_TRACE(trace);
     const Bytes before = ReadFileBytes(path);
     const std::set<std::string> names = folder.Names();
-    CInfoDatabase db;
-    db.m_strPath = path;
-    db.SetPassword("pw", false);
+    CInfoDatabase db(path);
     ASSERT_TRUE(db.AddEntry({"Previous", "", "", "", "", ""}) == EntryChange::Stored);
-    const bool loaded = db.Load();
-    const bool accepted = loaded && db.MatchesVerification();
-    EXPECT_FALSE(accepted);
+    const OpenResult result = db.Open("pw");
+    EXPECT_NE(result, OpenResult::Opened);
     if (answer == Answer::Damaged) {
-        EXPECT_FALSE(loaded);
+        EXPECT_EQ(result, OpenResult::Unreadable);
     }
     if (answer == Answer::WrongPassword) {
-        EXPECT_TRUE(loaded);
+        EXPECT_EQ(result, OpenResult::WrongPassword);
         // Nothing of the file was read.
         EXPECT_NE(db.FindEntry("Previous"), nullptr);
         EXPECT_EQ(db.FindEntry("Bank"), nullptr);
@@ -304,10 +304,9 @@ void ExpectRefused(const std::string& path, const TempFolder& folder, Answer ans
 TEST_F(StrongTest, WrongPasswordIsNotLetIn) {
     SmallStrongFile();
     CInfoDatabase db;
-    Prepare(db, "Pw");
+    Place(db);
     const Bytes before = ReadFileBytes(path);
-    ASSERT_TRUE(db.Load());
-    EXPECT_FALSE(db.MatchesVerification());
+    ASSERT_EQ(db.Open("Pw"), OpenResult::WrongPassword);
     EXPECT_EQ(db.EntryCount(), 0u);
     EXPECT_EQ(db.Format(), FileFormat::Strong);
     EXPECT_EQ(ReadFileBytes(path), before);
@@ -390,9 +389,7 @@ TEST_F(StrongTest, SwitchingBothWaysKeepsEveryEntry) {
         EXPECT_EQ(db.Format(), format);
         EXPECT_EQ(IsStrongFile(ReadFileBytes(path)), format == FileFormat::Strong);
         CInfoDatabase reader;
-        Prepare(reader, "pw");
-        ASSERT_TRUE(reader.Load());
-        EXPECT_TRUE(reader.MatchesVerification());
+        ASSERT_EQ(OpenAs(reader, "pw"), OpenResult::Opened);
         EXPECT_EQ(reader.Format(), format);
         EXPECT_EQ(HeldBy(reader), held);
     }
@@ -405,16 +402,14 @@ TEST_F(StrongTest, ADamagedStrongFileIsKeptAndRewrittenStrong) {
     damaged[8] = 9; // format number 9
     WriteFileBytes(path, damaged);
     CInfoDatabase db;
-    Prepare(db, "pw");
-    ASSERT_FALSE(db.Load());
+    Place(db);
+    ASSERT_EQ(db.Open("pw"), OpenResult::Unreadable);
     EXPECT_EQ(db.Format(), FileFormat::Strong);
     ASSERT_TRUE(db.AddEntry({"New", "", "", "", "", ""}) == EntryChange::Stored);
     ASSERT_TRUE(db.Save());
     EXPECT_EQ(ReadFileBytes(path + ".damaged"), damaged);
     CInfoDatabase reader;
-    Prepare(reader, "pw");
-    ASSERT_TRUE(reader.Load());
-    EXPECT_TRUE(reader.MatchesVerification());
+    ASSERT_EQ(OpenAs(reader, "pw"), OpenResult::Opened);
     EXPECT_EQ(reader.Format(), FileFormat::Strong);
     EXPECT_NE(reader.FindEntry("New"), nullptr);
 }

@@ -1,10 +1,13 @@
 // Helpers shared by the database tests: a temporary folder, whole-file reads
-// and writes, a builder for hand-made database files, recorders for the two
+// and writes, a builder for hand-made database files, a master password
+// taken without reading, the verification block held, recorders for the two
 // user-interface hooks, and a file layer that records every step and can make
 // any one of them fail.
 #pragma once
 
 #include "file_layer.h"
+#include "database/info_database.h"
+#include "database/info_database_probe.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 
@@ -16,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dbtest {
@@ -153,6 +157,22 @@ class FileBuilder {
         }
     }
 };
+
+// Gives `db` the master password `password` and reads nothing, as an open
+// that finds no file does: for a database that is to write its own file over
+// whatever its path holds now. Opened unless an earlier open left a block
+// that does not match.
+inline OpenResult TakePasswordOnly(CInfoDatabase& db, const char* password) {
+    return db.OpenRead(password, FileLayer::ReadStatus::NotFound, {});
+}
+
+// Whether the verification block `db` holds is the program's verification
+// text, which is how an open judges the password: also after an open that
+// failed, which answers Unreadable whatever the block.
+inline bool HoldsVerificationText(const CInfoDatabase& db) {
+    return Probe(db).Verification().View() ==
+           std::string_view(kVerificationText, kVerificationLength);
+}
 
 // The descriptions the database walks, as the main window's list gets them:
 // each up to its first zero byte, in the database's order.

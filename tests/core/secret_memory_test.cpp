@@ -4,8 +4,8 @@
 //    leaves the function that held it); its own bytes (short texts live
 //    inside the object) are cleared when it dies or is moved from.
 // 2. The database clears the master password and the file key when it dies,
-//    an entry's password when the entry is deleted, when all entries go (a
-//    Load, RemoveAllEntries) and when the database dies; a new master
+//    an entry's password when the entry is deleted, when all entries go (an
+//    open, RemoveAllEntries) and when the database dies; a new master
 //    password or entry password leaves none of the old one's bytes behind.
 // 3. The strong file's key (table): cleared when the master password
 //    changes, when the file is switched to classic, when a load finds the
@@ -155,7 +155,7 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
     };
     for (const Row& row : rows) {
         auto db = std::make_unique<CInfoDatabase>();
-        db->SetPassword("Master key 1", false);
+        dbtest::TakePasswordOnly(*db, "Master key 1");
         ASSERT_TRUE(db->AddEntry({"Bank", "alice", "s3cret-password", "", "", ""}) ==
                     EntryChange::Stored);
         const std::span<const unsigned char> storage =
@@ -175,8 +175,8 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
 
 TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
     CInfoDatabase db;
-    db.SetPassword("a much longer master password", false);
-    db.SetPassword("short", false);
+    dbtest::TakePasswordOnly(db, "a much longer master password");
+    dbtest::TakePasswordOnly(db, "short");
     const CountedString& master = Probe(db).MasterPassword();
     EXPECT_EQ(master.View(), "short");
     EXPECT_TRUE(std::all_of(master.text + master.length, master.text + sizeof master.text,
@@ -202,7 +202,8 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
     };
     const Row rows[] = {
         {"a new master password",
-         [](std::unique_ptr<CInfoDatabase>& db) { db->SetPassword("another", false); }, true},
+         [](std::unique_ptr<CInfoDatabase>& db) { dbtest::TakePasswordOnly(*db, "another"); },
+         true},
         {"switched to classic",
          [](std::unique_ptr<CInfoDatabase>& db) {
              ASSERT_TRUE(db->SaveInFormat(FileFormat::Classic));
@@ -210,9 +211,7 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
          true},
         {"a load under a wrong password",
          [](std::unique_ptr<CInfoDatabase>& db) {
-             db->SetPassword("wrong", false);
-             ASSERT_TRUE(db->Load());
-             ASSERT_FALSE(db->MatchesVerification());
+             ASSERT_EQ(db->Open("wrong"), OpenResult::WrongPassword);
          },
          true},
         {"the database dies", [](std::unique_ptr<CInfoDatabase>& db) { db.reset(); }, true},
@@ -222,8 +221,8 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
         SCOPED_TRACE(row.name);
         dbtest::TempFolder folder;
         auto db = std::make_unique<CInfoDatabase>();
-        db->m_strPath = folder.File("keyfolioinfo.dat");
-        db->SetPassword("Master key 1", false);
+        db->SetPath(folder.File("keyfolioinfo.dat"));
+        ASSERT_EQ(db->Open("Master key 1"), OpenResult::Opened);
         ASSERT_TRUE(db->AddEntry({"Bank", "alice", "s3cret-password", "", "", ""}) ==
                     EntryChange::Stored);
         ASSERT_TRUE(db->SaveInFormat(FileFormat::Strong));

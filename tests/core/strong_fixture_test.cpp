@@ -53,20 +53,14 @@ TEST(StrongFixture, OpensWithEveryEntryAndSavesAgain) {
         TempFolder folder;
         const std::string path = folder.File("copy.dat");
         WriteFileBytes(path, ReadFileBytes(FixturePath(name)));
-        CInfoDatabase db;
-        db.m_strPath = path;
-        db.SetPassword("strong fixture", false);
-        ASSERT_TRUE(db.Load());
-        EXPECT_TRUE(db.MatchesVerification());
+        CInfoDatabase db(path);
+        ASSERT_EQ(db.Open("strong fixture"), OpenResult::Opened);
         EXPECT_EQ(db.Format(), FileFormat::Strong);
         EXPECT_EQ(EntriesOf(db), kExpected);
 
         ASSERT_TRUE(db.Save());
-        CInfoDatabase again;
-        again.m_strPath = path;
-        again.SetPassword("strong fixture", false);
-        ASSERT_TRUE(again.Load());
-        EXPECT_TRUE(again.MatchesVerification());
+        CInfoDatabase again(path);
+        ASSERT_EQ(again.Open("strong fixture"), OpenResult::Opened);
         EXPECT_EQ(EntriesOf(again), kExpected);
     }
 }
@@ -75,11 +69,8 @@ TEST(StrongFixture, RefusesAWrongPassword) {
     const ScopedStrongIterationLimits production(kStrongIterationLimits);
     for (const char* name : kFixtures) {
         SCOPED_TRACE(name);
-        CInfoDatabase db;
-        db.m_strPath = FixturePath(name);
-        db.SetPassword("Strong Fixture", false);
-        ASSERT_TRUE(db.Load());
-        EXPECT_FALSE(db.MatchesVerification());
+        CInfoDatabase db(FixturePath(name));
+        ASSERT_EQ(db.Open("Strong Fixture"), OpenResult::WrongPassword);
         EXPECT_EQ(db.EntryCount(), 0u);
     }
 }

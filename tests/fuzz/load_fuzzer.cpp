@@ -1,17 +1,17 @@
 // Feeds arbitrary bytes to the database loader as the content of its file,
 // under three master passwords (empty, short, 20 characters), through a disk
 // in memory. For every input and password it checks:
-// 1. Load ends (libFuzzer's time-out) and touches nothing outside a field
+// 1. Open ends (libFuzzer's time-out) and touches nothing outside a field
 //    (AddressSanitizer, UndefinedBehaviorSanitizer).
 // 2. Count() equals the number of entries held, and every description in the
 //    list finds its own entry.
-// 3. MatchesVerification answers.
-// 4. Saving what is held (after a successful load, and after a failed one)
+// 3. Open answers Opened only for a 50-byte verification block.
+// 4. Saving what is held (after a successful open, and after a failed one)
 //    writes 112 + 6N + T bytes (sealed in 42 + 16 more when the input was a
 //    strong file), keeps the bytes of a file that could not be
-//    read in full beside it, and a fresh database loading that file under the
-//    same password matches it and holds the same entries (all six texts), the
-//    same version and the same reserved value.
+//    read in full beside it, and a fresh database opens that file under the
+//    same password and holds the same entries (all six texts), the same
+//    version and the same reserved value.
 // Strong files (inputs that start with their signature) are read and written
 // with small iteration counts, so that every input derives its keys at once.
 // Any failed check aborts, which libFuzzer reports with the input.
@@ -93,17 +93,16 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
     dbtest::MemoryDisk disk;
     disk.Put(kPath, input);
 
-    CInfoDatabase db;
-    db.m_strPath = kPath;
+    CInfoDatabase db(kPath);
     db.SetFileLayer(&disk);
     db.SetTickSource(FixedTick);
-    db.SetPassword(password, false);
-    const bool loaded = db.Load();
+    const OpenResult opened = db.Open(password);
+    const bool loaded = opened != OpenResult::Unreadable;
     Check(db.Count() >= 0 && static_cast<std::size_t>(db.Count()) == db.EntryCount(),
           "the count differs from the entries held", password);
     // Version, count, reserved value and two empty counted strings.
     Check(!loaded || input.size() >= 12, "a file shorter than any header loaded", password);
-    Check(!db.MatchesVerification() || Probe(db).Verification().length == 50,
+    Check(opened != OpenResult::Opened || Probe(db).Verification().length == 50,
           "a verification block of another length matched", password);
     const Held held = HeldEntries(db, password);
 
@@ -125,12 +124,11 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
               "the kept copy differs from the file read", password);
     }
 
-    CInfoDatabase again;
-    again.m_strPath = kPath;
+    CInfoDatabase again(kPath);
     again.SetFileLayer(&disk);
-    again.SetPassword(password, false);
-    Check(again.Load(), "the saved file does not load", password);
-    Check(again.MatchesVerification(), "the saved file does not match its password", password);
+    const OpenResult reopened = again.Open(password);
+    Check(reopened != OpenResult::Unreadable, "the saved file does not load", password);
+    Check(reopened == OpenResult::Opened, "the saved file does not match its password", password);
     Check(Probe(again).Version() == Probe(db).Version(), "the version changed", password);
     Check(Probe(again).Reserved() == Probe(db).Reserved(), "the reserved value changed", password);
     Check(static_cast<std::size_t>(again.Count()) == again.EntryCount(),

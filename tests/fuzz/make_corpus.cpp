@@ -38,10 +38,11 @@ std::uint32_t FixedTick() {
 bool Saved(const std::string& path, const char* password,
            const std::vector<std::vector<std::string>>& entries) {
     std::remove(path.c_str());
-    CInfoDatabase db;
-    db.m_strPath = path;
+    CInfoDatabase db(path);
     db.SetTickSource(FixedTick);
-    db.SetPassword(password, false);
+    if (db.Open(password) != OpenResult::Opened) {
+        return false;
+    }
     for (const auto& texts : entries) {
         if (db.AddEntry({texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
                          texts[4].c_str(), texts[5].c_str()}) != EntryChange::Stored) {

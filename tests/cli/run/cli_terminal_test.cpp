@@ -7,9 +7,8 @@
 // 2. rm asks "Delete entry 'X'? [y/N]": "y" deletes, anything else (an
 //    empty answer, "n") keeps the entry.
 // 3. A lost update cannot happen: when another program saves the file
-//    while the tool waits for the entry's password, the tool refuses to
-//    save (exit 5, the message says why) and the other program's file
-//    stays exactly as it wrote it.
+//    while the tool waits for the entry's password, the tool applies its
+//    edit to the file as the other program left it: both changes are in it.
 // 4. A database that does not exist yet: the master password is asked a
 //    second time before add creates the file; a different second answer
 //    creates nothing.
@@ -97,7 +96,7 @@ TEST(CliTerminal, RemoveAsksFirst) {
 }
 
 // 3
-TEST(CliTerminal, FileSavedMeanwhileIsNotOverwritten) {
+TEST(CliTerminal, FileSavedMeanwhileKeepsTheOtherProgramsEntry) {
     TempFolder folder;
     const std::string db = folder.Path("k.dat");
     MakeDatabase(db, "master", kBase);
@@ -112,9 +111,13 @@ TEST(CliTerminal, FileSavedMeanwhileIsNotOverwritten) {
                             theirs = ReadFile(db);
                         }},
                        {"Repeat it: ", "mine\n"}});
-    EXPECT_EQ(result.exitCode, 5);
-    EXPECT_NE(result.err.find("was changed by another program"), std::string::npos) << result.err;
-    EXPECT_EQ(ReadFile(db), theirs);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(theirs.empty());
+    const std::vector<Entry> now = ReadDatabase(db, "master");
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[0].description, "Bank");
+    EXPECT_EQ(now[0].password, "mine") << "the edit, applied to the file as it is now";
+    EXPECT_EQ(now[1].description, "Theirs") << "what the other program saved stays";
     EXPECT_FALSE(FileExists(db + ".damaged"));
 }
 

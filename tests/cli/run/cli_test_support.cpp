@@ -29,9 +29,10 @@ TempFolder::~TempFolder() {
 
 void MakeDatabase(const std::string& path, const std::string& master,
                   const std::vector<Entry>& entries, FileFormat format) {
-    CInfoDatabase database;
-    database.m_strPath = path;
-    database.SetPassword(master.c_str(), false);
+    // Made anew whatever is at the path: the password is taken as an open
+    // that finds no file takes it.
+    CInfoDatabase database(path);
+    database.OpenRead(master.c_str(), FileLayer::ReadStatus::NotFound, {});
     for (const Entry& e : entries) {
         ASSERT_TRUE(database.AddEntry({e.description.c_str(), e.user.c_str(), e.password.c_str(),
                                        e.hint.c_str(), e.comments.c_str(), e.url.c_str()}) ==
@@ -42,11 +43,9 @@ void MakeDatabase(const std::string& path, const std::string& master,
 }
 
 std::vector<Entry> ReadDatabase(const std::string& path, const std::string& master) {
-    CInfoDatabase database;
-    database.m_strPath = path;
-    database.SetPassword(master.c_str(), false);
-    EXPECT_TRUE(database.Load()) << path;
-    EXPECT_TRUE(database.MatchesVerification()) << path << " under '" << master << "'";
+    CInfoDatabase database(path);
+    EXPECT_EQ(database.Open(master.c_str()), OpenResult::Opened)
+        << path << " under '" << master << "'";
     std::vector<Entry> entries;
     std::vector<std::string> descriptions;
     database.ForEachDescription(

@@ -8,9 +8,12 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         return 2;
     }
-    CInfoDatabase database;
-    database.m_strPath = argv[1];
-    database.SetPassword("smoke", false);
+    CInfoDatabase database(argv[1]);
+    // The smoke test's folder is new: opening the file only takes the
+    // master password.
+    if (database.Open("smoke") != OpenResult::Opened) {
+        return 1;
+    }
     database.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"});
     database.AddEntry({"Caf\xE9", "", "latte", "", "", ""});
     return database.Save() ? 0 : 1;

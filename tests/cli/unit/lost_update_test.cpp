@@ -1,20 +1,26 @@
 // The tool driven in-process, with a hook that runs right before a save
-// checks the file: another program saves the database at that moment.
-// 1. Every command that saves (add, edit, rm, import, passwd) refuses to
-//    save over the other program's file: exit 5, a message that says why,
-//    the file exactly as the other program wrote it.
-// 2. Without the other program's save the same commands save (the check
-//    does not refuse a file that only this run has written).
+// takes the file's lock: another program changes the database at that
+// moment.
+// 1. Every command that saves (add, edit, rm, import, passwd) applies its
+//    change to the file as the other program left it: exit 0, and the
+//    other program's entry is in the file beside the command's change.
+// 2. When the other program changed the master password or damaged the
+//    file, nothing is saved: exit 5, a message that says which, the file
+//    exactly as the other program left it.
+// 3. Without the other program the same commands save.
 #include "cli/cli_app.h"
 #include "cli/exit_codes.h"
 
 #include "database/info_database.h"
+#include "keeper/keeper_session.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -49,30 +55,49 @@ std::string ReadBytes(const std::string& path) {
     return content.str();
 }
 
-// Writes a database holding `descriptions` under "master", as another copy
-// of the program would.
-void SaveAsOtherProgram(const std::string& path, const std::vector<const char*>& descriptions) {
-    CInfoDatabase database;
-    database.m_strPath = path;
-    database.SetPassword("master", false);
+// Writes a new database holding `descriptions` under "master".
+void MakeFile(const std::string& path, const std::vector<const char*>& descriptions) {
+    std::filesystem::remove(path);
+    KeeperSession session(path);
+    ASSERT_EQ(session.Open("master"), OpenOutcome::NewFile);
     for (const char* description : descriptions) {
-        database.AddEntry({description, "", "pw", "", "", ""});
+        ASSERT_TRUE(session.Add({description, "", "pw", "", "", ""}).Saved());
     }
-    ASSERT_TRUE(database.Save());
+}
+
+// Another program changes the file, as another copy of the program would.
+void ByOther(const std::string& path, const std::function<void(KeeperSession&)>& change) {
+    KeeperSession other(path);
+    ASSERT_EQ(other.Open("master"), OpenOutcome::Opened);
+    change(other);
+}
+
+// The descriptions the file holds under `password` (empty when it does not
+// open under it).
+std::set<std::string> Descriptions(const std::string& path, const char* password) {
+    std::set<std::string> descriptions;
+    CInfoDatabase database(path);
+    if (database.Open(password) == OpenResult::Opened) {
+        database.ForEachDescription(
+            [&](std::string_view description) { descriptions.emplace(description); });
+    }
+    return descriptions;
 }
 
 struct Row {
     const char* name;
     std::vector<std::string> arguments; // after --file PATH --password-stdin
     std::deque<std::string> input;
+    std::set<std::string> after; // with the other program's "Theirs" added
+    const char* passwordAfter;
 };
 
 const Row kRows[] = {
-    {"add", {"add", "New"}, {"master", "pw"}},
-    {"edit", {"edit", "Bank", "--url", "u"}, {"master"}},
-    {"rm", {"rm", "Bank", "--yes"}, {"master"}},
-    {"import", {"import", "--csv", "CSV"}, {"master"}},
-    {"passwd", {"passwd"}, {"master", "newer"}},
+    {"add", {"add", "New"}, {"master", "pw"}, {"Bank", "New", "Theirs"}, "master"},
+    {"edit", {"edit", "Bank", "--url", "u"}, {"master"}, {"Bank", "Theirs"}, "master"},
+    {"rm", {"rm", "Bank", "--yes"}, {"master"}, {"Theirs"}, "master"},
+    {"import", {"import", "--csv", "CSV"}, {"master"}, {"Bank", "Imported", "Theirs"}, "master"},
+    {"passwd", {"passwd"}, {"master", "newer"}, {"Bank", "Theirs"}, "newer"},
 };
 
 class LostUpdate : public ::testing::Test {
@@ -105,34 +130,75 @@ class LostUpdate : public ::testing::Test {
 };
 
 // 1
-TEST_F(LostUpdate, SaveOverAnotherProgramsSaveIsRefused) {
+TEST_F(LostUpdate, ChangeIsAppliedToTheOtherProgramsFile) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
-        SaveAsOtherProgram(m_db, {"Bank"});
-        std::string theirs;
+        MakeFile(m_db, {"Bank"});
         ScriptedConsole console(row.input);
         const int code = Run(row, console, [&] {
-            SaveAsOtherProgram(m_db, {"Bank", "Theirs"});
-            theirs = ReadBytes(m_db);
+            ByOther(m_db, [](KeeperSession& s) {
+                ASSERT_TRUE(s.Add({"Theirs", "", "t", "", "", ""}).Saved());
+            });
         });
-        EXPECT_EQ(code, kExitSaveFailed) << console.err;
-        EXPECT_NE(console.err.find("was changed by another program"), std::string::npos)
-            << console.err;
-        EXPECT_FALSE(theirs.empty());
-        EXPECT_EQ(ReadBytes(m_db), theirs);
+        EXPECT_EQ(code, kExitOk) << console.err;
+        EXPECT_EQ(Descriptions(m_db, row.passwordAfter), row.after);
     }
 }
 
 // 2
+TEST_F(LostUpdate, NothingIsSavedOverAFileThatNoLongerOpens) {
+    struct Change {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* message;
+    };
+    const Change kChanges[] = {
+        {"another master password",
+         [](const std::string& path) {
+             ByOther(path,
+                     [](KeeperSession& s) { ASSERT_TRUE(s.ChangePassword("other").Saved()); });
+         },
+         "no longer opens under this master password"},
+        {"damaged",
+         [](const std::string& path) {
+             std::string bytes = ReadBytes(path);
+             bytes.resize(bytes.size() - 3);
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "cannot be read through now"},
+    };
+    for (const Change& change : kChanges) {
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(std::string(change.name) + ", " + row.name);
+            MakeFile(m_db, {"Bank"});
+            std::string theirs;
+            ScriptedConsole console(row.input);
+            const int code = Run(row, console, [&] {
+                change.make(m_db);
+                theirs = ReadBytes(m_db);
+            });
+            EXPECT_EQ(code, kExitSaveFailed) << console.err;
+            EXPECT_NE(console.err.find(change.message), std::string::npos) << console.err;
+            EXPECT_NE(console.err.find("nothing was saved"), std::string::npos) << console.err;
+            EXPECT_FALSE(theirs.empty());
+            EXPECT_EQ(ReadBytes(m_db), theirs);
+        }
+    }
+}
+
+// 3
 TEST_F(LostUpdate, UnchangedFileIsSaved) {
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
-        SaveAsOtherProgram(m_db, {"Bank"});
+        MakeFile(m_db, {"Bank"});
         const std::string before = ReadBytes(m_db);
         ScriptedConsole console(row.input);
         const int code = Run(row, console, [] {});
         EXPECT_EQ(code, kExitOk) << console.err;
         EXPECT_NE(ReadBytes(m_db), before);
+        std::set<std::string> expected = row.after;
+        expected.erase("Theirs");
+        EXPECT_EQ(Descriptions(m_db, row.passwordAfter), expected);
     }
 }
 

@@ -199,9 +199,8 @@ inline int ListedEntries(HWND mainWindow) {
 // Writes a database file at `path` under the empty master password with
 // `count` entries named "Entry 1", "Entry 2", ...
 inline void MakeDatabase(const std::string& path, int count) {
-    CInfoDatabase database;
-    database.m_strPath = path;
-    database.SetPassword("", false);
+    CInfoDatabase database(path);
+    ASSERT_EQ(database.Open(""), OpenResult::Opened) << path;
     for (int i = 1; i <= count; ++i) {
         std::string description = "Entry " + std::to_string(i);
         database.AddEntry({description.c_str(), "user", "password", "", "", ""});

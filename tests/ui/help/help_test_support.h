@@ -6,6 +6,7 @@
 #pragma once
 
 #include "database/info_database.h"
+#include "keeper/keeper_session.h"
 #include "framework/app.h"
 #include "help/context_ids.h"
 #include "resource.h"
@@ -164,7 +165,7 @@ inline void LoginWithEmptyPassword(CDialog& security) {
 // in on a database path with no file yet; the others on their own.
 struct OpenWindow {
     std::unique_ptr<CDialog> dialog;
-    CInfoDatabase database; // the Security dialog's
+    KeeperSession database; // the Security dialog's
     ui_test::TempFolder folder;
     ui_test::ModalDialogs modals;
 
@@ -198,8 +199,8 @@ inline const std::vector<WindowKind>& Windows() {
         {"Security", IDH_SECURITY, false, IDC_SECURITY_PASSWORD,
          [](OpenWindow& open) {
              auto dialog = std::make_unique<CSecurityDlg>();
-             dialog->m_pDatabase = &open.database;
-             open.database.m_strPath = open.folder.Path("keyfolioinfo.dat");
+             dialog->m_pSession = &open.database;
+             open.database.SetPath(open.folder.Path("keyfolioinfo.dat"));
              return std::unique_ptr<CDialog>(std::move(dialog));
          }},
         {"Change Password", IDH_CHANGE_PASSWORD, false, IDC_NEW_PASSWORD,

@@ -36,7 +36,7 @@ TEST_F(MainWindowInit, BeforeLoginTheRequestWaitsInTheQueue) {
     EXPECT_TRUE(focus == GetDlgItem(hwnd, IDC_DESCRIPTION) ||
                 GetParent(focus) == GetDlgItem(hwnd, IDC_DESCRIPTION))
         << "the focus is on the first tab stop, the description box";
-    EXPECT_EQ(m_dialog.m_database.m_strPath, m_folder.Path("keyfolioinfo.dat"));
+    EXPECT_EQ(m_dialog.m_session.Path(), m_folder.Path("keyfolioinfo.dat"));
 
     MSG waiting;
     ASSERT_TRUE(PeekMessageA(&waiting, hwnd, WM_SHOW_LOGIN, WM_SHOW_LOGIN, PM_NOREMOVE));

@@ -336,10 +336,8 @@ TEST_F(MainWindowPosition, YesToThePromptSavesBeforeClosing) {
             EXPECT_FALSE(saved.y.has_value());
         }
         if (c.closes && !c.missingFolder) {
-            CInfoDatabase written;
-            written.m_strPath = path;
-            written.SetPassword("", false);
-            ASSERT_TRUE(written.Load());
+            CInfoDatabase written(path);
+            ASSERT_EQ(written.Open(""), OpenResult::Opened);
             CInfoEntry* entry = written.FindEntry("Bank");
             ASSERT_NE(entry, nullptr);
             EXPECT_EQ(entry->UserName(), "alice");

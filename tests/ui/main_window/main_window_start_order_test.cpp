@@ -376,9 +376,8 @@ TEST_F(StartOrder, AnswersInTheSecurityDialog) {
         const std::string path = folder.Path("keyfolioinfo.dat");
         m_boxes.Clear();
         if (c.storedFile) {
-            CInfoDatabase database;
-            database.m_strPath = path;
-            database.SetPassword("Secret", false);
+            CInfoDatabase database(path);
+            ASSERT_EQ(database.Open("Secret"), OpenResult::Opened);
             database.AddEntry({"Bank", "alice", "pw", "", "", ""});
             ASSERT_TRUE(database.Save());
         }

@@ -248,7 +248,7 @@ TEST_F(MainWindowSystemMenu, FileProtectionSwitchesTheWindowsFile) {
         const bool strong = radio == IDC_PROTECTION_STRONG;
         EXPECT_EQ(m_boxes.Ids(),
                   std::vector<UINT>{static_cast<UINT>(strong ? IDS_NOW_STRONG : IDS_NOW_CLASSIC)});
-        EXPECT_EQ(m_dialog.m_database.Format(), strong ? FileFormat::Strong : FileFormat::Classic);
+        EXPECT_EQ(m_dialog.m_session.Format(), strong ? FileFormat::Strong : FileFormat::Classic);
         std::ifstream in(path, std::ios::binary);
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                                std::istreambuf_iterator<char>());

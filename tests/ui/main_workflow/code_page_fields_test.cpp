@@ -65,7 +65,7 @@ TEST_F(CodePageFields, SaveRefusesAFieldTheCodePageCannotHold) {
         EXPECT_EQ(GetDlgCtrlID(ui_test::FocusedControl()), row.id);
         EXPECT_TRUE(Dlg().IsModified()) << "the edit stays";
         EXPECT_EQ(ReadBytes(Path()), before) << "nothing stored";
-        EXPECT_EQ(EntriesOf(Dlg().m_database), (std::vector<Entry>{kBank, kMail}));
+        EXPECT_EQ(EntriesOf(Dlg().m_session.Database()), (std::vector<Entry>{kBank, kMail}));
         ui_test::Click(Hwnd(), IDC_CANCEL_ENTRY);
         ui_test::PumpInput();
     }

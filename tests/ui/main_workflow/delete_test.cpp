@@ -150,7 +150,7 @@ TEST_F(Delete, FailedWriteIsReportedAndTheEntryStaysDeleted) {
          {IDS_CONFIRM_DELETE, IDS_SAVE_FAILED}},
     });
     EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), std::vector<std::string>{"Mail"});
-    EXPECT_EQ(Dlg().m_database.FindEntry("Bank"), nullptr);
+    EXPECT_EQ(Dlg().m_session.Database().FindEntry("Bank"), nullptr);
     EXPECT_EQ(ReadBytes(Path()), before) << "the failed write touched the file";
 
     SetReadOnly(Path(), false);

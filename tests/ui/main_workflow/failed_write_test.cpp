@@ -47,7 +47,7 @@ TEST_F(FailedWrite, SaveByTheButton) {
          {IDS_SAVE_FAILED}},
     });
     EXPECT_EQ(ReadBytes(Path()), before) << "the failed write touched the file";
-    EXPECT_EQ(EntriesOf(Dlg().m_database), (std::vector<Entry>{kBank, kMail, kZoo}));
+    EXPECT_EQ(EntriesOf(Dlg().m_session.Database()), (std::vector<Entry>{kBank, kMail, kZoo}));
 
     SetReadOnly(Path(), false);
     Entry mail = kMail;

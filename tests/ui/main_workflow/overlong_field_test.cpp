@@ -31,7 +31,7 @@ TEST_F(OverlongField, SaveRefusesUntilTheFieldFits) {
     EXPECT_TRUE(Dlg().IsModified());
     EXPECT_EQ(ui_test::Text(Hwnd(), IDC_COMMENTS), "changed");
     EXPECT_EQ(ui_test::Text(Hwnd(), IDC_URL), "http://x.example");
-    EXPECT_EQ(EntriesOf(Dlg().m_database), (std::vector<Entry>{longHint}));
+    EXPECT_EQ(EntriesOf(Dlg().m_session.Database()), (std::vector<Entry>{longHint}));
     EXPECT_EQ(ReadFile(Path(), "pw").entries, (std::vector<Entry>{longHint}));
 
     ui_test::Type(Hwnd(), IDC_HINT, "short");

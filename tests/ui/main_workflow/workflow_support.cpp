@@ -100,9 +100,10 @@ Shown ClosedState() {
 
 void MakeFile(const std::string& path, const std::string& password,
               const std::vector<Entry>& entries) {
-    CInfoDatabase writer;
-    writer.m_strPath = path;
-    writer.SetPassword(password.c_str(), false);
+    // Made anew whatever is there: the password is taken as an open that
+    // finds no file takes it.
+    CInfoDatabase writer(path);
+    writer.OpenRead(password.c_str(), FileLayer::ReadStatus::NotFound, {});
     for (const Entry& e : entries)
         writer.AddEntry({e.description.c_str(), e.texts.user.c_str(), e.texts.password.c_str(),
                          e.texts.hint.c_str(), e.texts.comments.c_str(), e.texts.url.c_str()});
@@ -110,7 +111,7 @@ void MakeFile(const std::string& path, const std::string& password,
         ADD_FAILURE() << "could not write " << path;
 }
 
-std::vector<Entry> EntriesOf(CInfoDatabase& database) {
+std::vector<Entry> EntriesOf(const CInfoDatabase& database) {
     Collector collector;
     collector.Fill(database);
     SortByDescription(collector.texts);
@@ -129,12 +130,11 @@ std::vector<Entry> EntriesOf(CInfoDatabase& database) {
 }
 
 FileContent ReadFile(const std::string& path, const std::string& password) {
-    CInfoDatabase reader;
-    reader.m_strPath = path;
-    reader.SetPassword(password.c_str(), false);
+    CInfoDatabase reader(path);
     FileContent content;
-    content.loaded = reader.Load();
-    content.matches = reader.MatchesVerification();
+    const OpenResult opened = reader.Open(password.c_str());
+    content.loaded = opened != OpenResult::Unreadable;
+    content.matches = opened == OpenResult::Opened;
     content.entries = EntriesOf(reader);
     return content;
 }
@@ -286,7 +286,7 @@ void WorkflowTest::CheckInvariants(const std::string& step) {
     std::vector<std::string> list = ui_test::ListItems(h, IDC_DESCRIPTION);
     if (!isNew && !current.empty()) {
         EXPECT_NE(d.m_pCurrentEntry, nullptr);
-        EXPECT_EQ(d.m_pCurrentEntry, d.m_database.FindEntry(current.c_str()));
+        EXPECT_EQ(d.m_pCurrentEntry, d.m_session.Database().FindEntry(current.c_str()));
         EXPECT_EQ(std::count(list.begin(), list.end(), current), 1)
             << "the list lacks the current description " << Quoted(current);
     }
@@ -295,7 +295,7 @@ void WorkflowTest::CheckInvariants(const std::string& step) {
     }
 
     std::vector<std::string> stored;
-    for (const Entry& e : EntriesOf(d.m_database))
+    for (const Entry& e : EntriesOf(d.m_session.Database()))
         stored.push_back(e.description);
     SortByDescription(list);
     EXPECT_EQ(list, stored) << "the list does not mirror the database";
@@ -321,10 +321,10 @@ void WorkflowTest::CheckInvariants(const std::string& step) {
 
 void WorkflowTest::CheckFileMatchesWindow(const std::string& password) {
     SCOPED_TRACE("the file read back under " + Quoted(password));
-    FileContent file = ReadFile(m_dlg->m_database.m_strPath, password);
+    FileContent file = ReadFile(m_dlg->m_session.Path(), password);
     EXPECT_TRUE(file.loaded);
     EXPECT_TRUE(file.matches);
-    EXPECT_EQ(file.entries, EntriesOf(m_dlg->m_database)) << "the file differs from memory";
+    EXPECT_EQ(file.entries, EntriesOf(m_dlg->m_session.Database())) << "the file differs from memory";
     if (Closed())
         return;
     std::vector<std::string> list = ui_test::ListItems(Hwnd(), IDC_DESCRIPTION);

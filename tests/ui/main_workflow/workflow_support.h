@@ -88,7 +88,7 @@ struct FileContent {
 };
 FileContent ReadFile(const std::string& path, const std::string& password);
 // Every entry `database` holds, in the order of lower-cased descriptions.
-std::vector<Entry> EntriesOf(CInfoDatabase& database);
+std::vector<Entry> EntriesOf(const CInfoDatabase& database);
 
 std::vector<unsigned char> ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);

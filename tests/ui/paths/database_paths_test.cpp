@@ -59,6 +59,8 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 }
 
 // The names in `folder`, without "." and "..".
+// The names in `folder`, but for the database's save lock ("<name>.lock"),
+// which every save makes beside the file and keeps.
 std::set<std::string> Names(const std::string& folder) {
     std::set<std::string> names;
     WIN32_FIND_DATAA found;
@@ -67,7 +69,8 @@ std::set<std::string> Names(const std::string& folder) {
         return names;
     do {
         std::string name = found.cFileName;
-        if (name != "." && name != "..")
+        const bool saveLock = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0;
+        if (name != "." && name != ".." && !saveLock)
             names.insert(name);
     } while (FindNextFileA(search, &found));
     FindClose(search);
@@ -80,9 +83,8 @@ bool Exists(const std::string& path) {
 
 // A database file with two entries, saved by the program under "pw".
 Bytes GoodDatabase(const std::string& path) {
-    CInfoDatabase db;
-    db.m_strPath = path;
-    db.SetPassword(kPassword, false);
+    CInfoDatabase db(path);
+    EXPECT_EQ(db.Open(kPassword), OpenResult::Opened);
     db.AddEntry({"Bank", "alice", "secret", "", "", ""});
     db.AddEntry({"Mail", "bob", "hunter2", "", "", ""});
     EXPECT_TRUE(db.Save());
@@ -311,11 +313,9 @@ TEST_F(DatabasePaths, PasswordChangeOnAReadOnlyFileIsNotSaved) {
     EXPECT_EQ(ui_test::ListItems(dialog.m_hWnd, IDC_DESCRIPTION),
               (std::vector<std::string>{"Bank", "Mail"}));
 
-    CInfoDatabase reader;
-    reader.m_strPath = path;
-    reader.SetPassword(kPassword, false);
-    EXPECT_TRUE(reader.Load());
-    EXPECT_TRUE(reader.MatchesVerification()) << "the old password still opens the file";
+    CInfoDatabase reader(path);
+    EXPECT_EQ(reader.Open(kPassword), OpenResult::Opened)
+        << "the old password still opens the file";
 }
 
 // 3

@@ -39,10 +39,8 @@ bool IsStrong(const std::vector<unsigned char>& bytes) {
 void MakeFileIn(const DatabaseFolder& folder, const std::string& password, FileFormat format) {
     folder.MakeFile(password);
     if (format == FileFormat::Strong) {
-        CInfoDatabase writer;
-        writer.m_strPath = folder.Path();
-        writer.SetPassword(password.c_str(), false);
-        ASSERT_TRUE(writer.Load());
+        CInfoDatabase writer(folder.Path());
+        ASSERT_EQ(writer.Open(password.c_str()), OpenResult::Opened);
         ASSERT_TRUE(writer.SaveInFormat(FileFormat::Strong));
     }
 }
@@ -69,11 +67,9 @@ class FileProtection : public ::testing::Test {
     // window holds it.
     void LogIn(FileFormat format) {
         MakeFileIn(m_folder, "pw", format);
-        CInfoDatabase& database = m_folder.Database();
-        database.SetPassword("pw", false);
-        ASSERT_TRUE(database.Load());
-        ASSERT_TRUE(database.MatchesVerification());
-        ASSERT_EQ(database.Format(), format);
+        KeeperSession& session = m_folder.Session();
+        ASSERT_EQ(session.Open("pw"), OpenOutcome::Opened);
+        ASSERT_EQ(session.Format(), format);
     }
 
     ScopedStrongIterationLimits m_limits{kFastLimits};
@@ -90,7 +86,7 @@ TEST_F(FileProtection, OpensWithTheCurrentFormatCheckedAndFocused) {
     for (FileFormat format : {FileFormat::Classic, FileFormat::Strong}) {
         SCOPED_TRACE(format == FileFormat::Strong ? "strong" : "classic");
         LogIn(format);
-        CFileProtectionDlg dialog(m_folder.Database());
+        CFileProtectionDlg dialog(m_folder.Session());
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
         ASSERT_TRUE(ui_test::MakeForeground(hwnd));
@@ -156,7 +152,7 @@ TEST_F(FileProtection, SwitchingSavesAtOnceAndSaysSo) {
             way.to == FileFormat::Strong ? FileFormat::Classic : FileFormat::Strong;
         LogIn(from);
         m_boxes.Clear();
-        CFileProtectionDlg dialog(m_folder.Database());
+        CFileProtectionDlg dialog(m_folder.Session());
         ASSERT_TRUE(dialog.Create());
         ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
 
@@ -214,7 +210,7 @@ TEST_F(FileProtection, CancelAndUnchangedOkChangeNothing) {
             LogIn(format);
             m_boxes.Clear();
             const std::vector<unsigned char> before = ReadBytes(m_folder.Path());
-            CFileProtectionDlg dialog(m_folder.Database());
+            CFileProtectionDlg dialog(m_folder.Session());
             ASSERT_TRUE(dialog.Create());
             ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
             const bool strong = format == FileFormat::Strong;
@@ -238,8 +234,8 @@ TEST_F(FileProtection, AFailedSaveKeepsFileAndFormat) {
         m_boxes.Clear();
         const std::vector<unsigned char> before = ReadBytes(m_folder.Path());
         NoNewFiles failing;
-        m_folder.Database().SetFileLayer(&failing);
-        CFileProtectionDlg dialog(m_folder.Database());
+        m_folder.Session().SetFileLayer(&failing);
+        CFileProtectionDlg dialog(m_folder.Session());
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
         const int other =
@@ -253,7 +249,7 @@ TEST_F(FileProtection, AFailedSaveKeepsFileAndFormat) {
         EXPECT_FALSE(ui_test::Checked(hwnd, other));
         EXPECT_EQ(m_folder.Database().Format(), format);
         EXPECT_EQ(ReadBytes(m_folder.Path()), before);
-        m_folder.Database().SetFileLayer(nullptr);
+        m_folder.Session().SetFileLayer(nullptr);
         dialog.EndDialog(IDCANCEL);
     }
 }
@@ -262,7 +258,7 @@ TEST_F(FileProtection, AFailedSaveKeepsFileAndFormat) {
 TEST_F(FileProtection, HelpOpensContext104) {
     LogIn(FileFormat::Classic);
     HelpCalls help;
-    CFileProtectionDlg dialog(m_folder.Database());
+    CFileProtectionDlg dialog(m_folder.Session());
     ASSERT_TRUE(dialog.Create());
     ui_test::Click(dialog.m_hWnd, IDC_HELP_BUTTON);
     ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
@@ -286,10 +282,9 @@ TEST_F(FileProtection, LoginToAStrongFile) {
          {Attempt{"Pw", false}, Attempt{"", false}, Attempt{"pw  ", true}}) {
         SCOPED_TRACE(std::string("typed \"") + attempt.typed + "\"");
         m_boxes.Clear();
-        CInfoDatabase database;
-        database.m_strPath = m_folder.Path();
+        KeeperSession database(m_folder.Path());
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &database;
+        dialog.m_pSession = &database;
         ASSERT_TRUE(dialog.Create());
         ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, attempt.typed);
         ui_test::Click(dialog.m_hWnd, IDOK);
@@ -298,11 +293,11 @@ TEST_F(FileProtection, LoginToAStrongFile) {
         if (attempt.accepted) {
             EXPECT_TRUE(m_boxes.Ids().empty());
             EXPECT_EQ(database.Format(), FileFormat::Strong);
-            EXPECT_EQ(database.Count(), static_cast<int>(SampleEntries().size()));
-            EXPECT_NE(database.FindEntry("Mail"), nullptr);
+            EXPECT_EQ(database.Database().Count(), static_cast<int>(SampleEntries().size()));
+            EXPECT_NE(database.Database().FindEntry("Mail"), nullptr);
         } else {
             EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
-            EXPECT_EQ(database.Count(), 0);
+            EXPECT_EQ(database.Database().Count(), 0);
             dialog.EndDialog(IDCANCEL);
         }
         EXPECT_EQ(ReadBytes(m_folder.Path()), before);

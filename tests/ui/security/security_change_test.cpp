@@ -36,7 +36,7 @@ const UINT kWarning = MB_OK | MB_ICONEXCLAMATION;
 class SecurityChange : public ::testing::Test {
   protected:
     void Open() {
-        m_dialog.m_pDatabase = &m_folder.Database();
+        m_dialog.m_pSession = &m_folder.Session();
         ASSERT_TRUE(m_dialog.Create());
         m_hwnd = m_dialog.m_hWnd;
     }
@@ -140,7 +140,7 @@ TEST(SecurityChangeMismatch, ShowsMessageAndKeepsFields) {
         ChangeSeen seen;
         dialogs.Then(EnterNewPassword(row.newText, row.confirm, &seen));
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &folder.Database();
+        dialog.m_pSession = &folder.Session();
         ASSERT_TRUE(dialog.Create());
 
         ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, "Secret ");
@@ -180,7 +180,7 @@ TEST(SecurityChangeTrailing, StoredAndShownWithoutBlanks) {
         ui_test::ModalDialogs dialogs;
         dialogs.Then(EnterNewPassword(row.newText, row.confirm));
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &folder.Database();
+        dialog.m_pSession = &folder.Session();
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
 
@@ -318,7 +318,7 @@ TEST(SecurityChangeModal, ChangeThenCancelKeepsTheNewPassword) {
         })
         .Then(EnterNewPassword("Fresh", "Fresh"));
     CSecurityDlg dialog;
-    dialog.m_pDatabase = &folder.Database();
+    dialog.m_pSession = &folder.Session();
 
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 

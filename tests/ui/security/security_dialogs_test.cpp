@@ -21,18 +21,18 @@ namespace {
 
 struct DialogKind {
     const char* name;
-    std::function<std::unique_ptr<CDialog>(CInfoDatabase&)> make;
+    std::function<std::unique_ptr<CDialog>(KeeperSession&)> make;
 };
 
 const DialogKind kDialogs[] = {
     {"Security",
-     [](CInfoDatabase& database) {
+     [](KeeperSession& database) {
          auto dialog = std::make_unique<CSecurityDlg>();
-         dialog->m_pDatabase = &database;
+         dialog->m_pSession = &database;
          return std::unique_ptr<CDialog>(std::move(dialog));
      }},
     {"Change Password",
-     [](CInfoDatabase&) {
+     [](KeeperSession&) {
          return std::unique_ptr<CDialog>(std::make_unique<CChangePasswordDlg>());
      }},
 };
@@ -54,7 +54,7 @@ TEST(PasswordFields, TwentyCharactersAtMost) {
     const std::string typed = "abcdefghij0123456789XYZ";
     for (const FieldCase& row : kFields) {
         SCOPED_TRACE(row.name);
-        CInfoDatabase database;
+        KeeperSession database;
         auto dialog = kDialogs[row.dialog].make(database);
         ASSERT_TRUE(dialog->Create());
         HWND hwnd = dialog->m_hWnd;
@@ -87,7 +87,7 @@ TEST(HelpButton, OpensTheHelpFileAtTheDialogsContext) {
         SCOPED_TRACE(row.name);
         ui_test::MessageBoxes boxes;
         security_test::HelpCalls help;
-        CInfoDatabase database;
+        KeeperSession database;
         auto dialog = kDialogs[row.dialog].make(database);
         ASSERT_TRUE(dialog->Create());
 
@@ -106,7 +106,7 @@ TEST(HelpButton, ReportsAnEngineThatCannotStart) {
         SCOPED_TRACE(row.name);
         ui_test::MessageBoxes boxes;
         security_test::HelpCalls help(false);
-        CInfoDatabase database;
+        KeeperSession database;
         auto dialog = kDialogs[row.dialog].make(database);
         ASSERT_TRUE(dialog->Create());
 
@@ -124,7 +124,7 @@ TEST(HelpButton, ReportsAnEngineThatCannotStart) {
 TEST(HandlerTables, EveryBoundIdIsAButtonOfTheTemplate) {
     for (const DialogKind& kind : kDialogs) {
         SCOPED_TRACE(kind.name);
-        CInfoDatabase database;
+        KeeperSession database;
         auto dialog = kind.make(database);
         ASSERT_TRUE(dialog->Create());
         const std::vector<int> ids = dialog->BoundControlIds();

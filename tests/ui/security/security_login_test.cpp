@@ -32,7 +32,7 @@ const UINT kWarning = MB_OK | MB_ICONEXCLAMATION;
 class SecurityLogin : public ::testing::Test {
   protected:
     void Open() {
-        m_dialog.m_pDatabase = &m_folder.Database();
+        m_dialog.m_pSession = &m_folder.Session();
         ASSERT_TRUE(m_dialog.Create());
         m_hwnd = m_dialog.m_hWnd;
     }
@@ -50,7 +50,7 @@ TEST_F(SecurityLogin, FirstStartAcceptsAnyPassword) {
         DatabaseFolder folder;
         ui_test::MessageBoxes boxes;
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &folder.Database();
+        dialog.m_pSession = &folder.Session();
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
 
@@ -112,7 +112,7 @@ TEST(SecurityLoginTable, AcceptsExactlyTheStoredPassword) {
         const auto before = ReadBytes(folder.Path());
         ui_test::MessageBoxes boxes;
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &folder.Database();
+        dialog.m_pSession = &folder.Session();
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
 
@@ -123,8 +123,10 @@ TEST(SecurityLoginTable, AcceptsExactlyTheStoredPassword) {
         ASSERT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), row.typed);
         ui_test::Click(hwnd, IDOK);
 
-        // Every attempt sets the typed password on the database.
-        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), TrimRight(row.typed));
+        // An accepted password is the session's; a refused one is not kept.
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(),
+                  row.accepted ? TrimRight(row.typed) : std::string());
+        EXPECT_EQ(folder.Session().IsOpen(), row.accepted);
         EXPECT_EQ(ReadBytes(folder.Path()), before);
         if (row.accepted) {
             EXPECT_TRUE(dialog.HasEnded());
@@ -152,7 +154,7 @@ TEST(SecurityLoginDamaged, ReportsAndAcceptsAnyPassword) {
         const auto before = ReadBytes(folder.Path());
         ui_test::MessageBoxes boxes;
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &folder.Database();
+        dialog.m_pSession = &folder.Session();
         ASSERT_TRUE(dialog.Create());
 
         ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, typed);
@@ -230,7 +232,7 @@ TEST(SecurityLoginModal, DoModalResult) {
             }
         });
         CSecurityDlg dialog;
-        dialog.m_pDatabase = &folder.Database();
+        dialog.m_pSession = &folder.Session();
 
         EXPECT_EQ(dialog.DoModal(), row.result);
         EXPECT_EQ(dialogs.Opened(), std::vector<UINT>{IDD_SECURITY});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "database/info_database.h"
+#include "keeper/keeper_session.h"
 #include "database/info_database_probe.h"
 #include "framework/dialog.h"
 #include "framework/test_seams.h"
@@ -61,18 +62,21 @@ struct Reading {
 // dialog under test works on, as the main window would hand it over.
 class DatabaseFolder {
   public:
-    DatabaseFolder() : m_path(m_folder.Path("keyfolioinfo.dat")) { m_database.m_strPath = m_path; }
+    DatabaseFolder() : m_path(m_folder.Path("keyfolioinfo.dat")) { m_session.SetPath(m_path); }
 
     const std::string& Path() const { return m_path; }
-    CInfoDatabase& Database() { return m_database; }
+    // The session the dialog under test works on, and what it holds.
+    KeeperSession& Session() { return m_session; }
+    const CInfoDatabase& Database() const { return m_session.Database(); }
 
     // Writes the file under `password` with `entries`, through a database of
     // its own.
     void MakeFile(const std::string& password,
                   const std::vector<Entry>& entries = SampleEntries()) const {
-        CInfoDatabase writer;
-        writer.m_strPath = m_path;
-        writer.SetPassword(password.c_str(), false);
+        // Made anew whatever is there: the password is taken as an open that
+        // finds no file takes it.
+        CInfoDatabase writer(m_path);
+        writer.OpenRead(password.c_str(), FileLayer::ReadStatus::NotFound, {});
         for (const Entry& e : entries)
             writer.AddEntry({e.description.c_str(), e.userName.c_str(), e.password.c_str(),
                              e.hint.c_str(), e.comments.c_str(), e.url.c_str()});
@@ -92,12 +96,11 @@ class DatabaseFolder {
     // found under the descriptions of `expected` (missing ones left empty).
     Reading ReadFile(const std::string& password,
                      const std::vector<Entry>& expected = SampleEntries()) const {
-        CInfoDatabase reader;
-        reader.m_strPath = m_path;
-        reader.SetPassword(password.c_str(), false);
+        CInfoDatabase reader(m_path);
         Reading reading;
-        reading.loaded = reader.Load();
-        reading.matches = reader.MatchesVerification();
+        const OpenResult opened = reader.Open(password.c_str());
+        reading.loaded = opened != OpenResult::Unreadable;
+        reading.matches = opened == OpenResult::Opened;
         for (const Entry& e : expected) {
             Entry found;
             if (const CInfoEntry* entry = reader.FindEntry(e.description.c_str()))
@@ -112,7 +115,7 @@ class DatabaseFolder {
   private:
     ui_test::TempFolder m_folder;
     std::string m_path;
-    CInfoDatabase m_database;
+    KeeperSession m_session;
 };
 
 // Takes the help engine's place: records the contexts asked for and answers

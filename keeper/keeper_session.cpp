@@ -1,0 +1,331 @@
+#include "keeper/keeper_session.h"
+
+#include "secure_zero.h"
+
+#include <new>
+
+namespace {
+
+// Clears and frees the bytes of a file as read or written.
+void Discard(std::vector<unsigned char>& bytes) {
+    SecureZero(bytes.data(), bytes.size());
+    bytes.clear();
+}
+
+bool SameBytes(std::string_view a, std::string_view b) {
+    // Every byte is compared, whatever the first difference, so the time
+    // taken tells nothing of where the two part.
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
+} // namespace
+
+KeeperSession::KeeperSession(std::string path, FileLayer* files)
+    : m_strPath(std::move(path)), m_pFiles(files) {
+    m_pDatabase = NewDatabase();
+}
+
+KeeperSession::~KeeperSession() {
+    Discard(m_diskBytes);
+}
+
+void KeeperSession::SetPath(std::string path) {
+    m_strPath = std::move(path);
+    Close();
+}
+
+void KeeperSession::SetFileLayer(FileLayer* files) {
+    m_pFiles = files;
+    m_pDatabase->SetFileLayer(files);
+}
+
+void KeeperSession::SetTickSource(std::uint32_t (*tickSource)()) {
+    m_pTickSource = tickSource;
+    m_pDatabase->SetTickSource(tickSource);
+}
+
+FileLayer& KeeperSession::Files() const {
+    return m_pFiles != nullptr ? *m_pFiles : SystemFileLayer();
+}
+
+std::unique_ptr<CInfoDatabase> KeeperSession::NewDatabase() const {
+    auto database = std::make_unique<CInfoDatabase>(m_strPath);
+    database->SetFileLayer(m_pFiles);
+    database->SetTickSource(m_pTickSource);
+    return database;
+}
+
+void KeeperSession::Close() {
+    m_pDatabase = NewDatabase();
+    m_masterPassword.Wipe();
+    m_bOpen = false;
+    m_diskStatus = FileLayer::ReadStatus::NotFound;
+    Discard(m_diskBytes);
+}
+
+bool KeeperSession::IsMasterPassword(std::string_view password) const {
+    return m_bOpen && SameBytes(m_masterPassword.View(), password);
+}
+
+namespace {
+
+// What one reading of the file gave: its status and its bytes as on the disk.
+struct FileRead {
+    FileLayer::ReadStatus status = FileLayer::ReadStatus::Failed;
+    std::vector<unsigned char> bytes;
+    ~FileRead() { Discard(bytes); }
+};
+
+OpenOutcome OutcomeOf(FileLayer::ReadStatus status, OpenResult opened) {
+    switch (status) {
+    case FileLayer::ReadStatus::NotFound:
+        return OpenOutcome::NewFile;
+    case FileLayer::ReadStatus::CannotOpen:
+        return OpenOutcome::CannotRead;
+    case FileLayer::ReadStatus::Failed:
+        return OpenOutcome::Damaged;
+    case FileLayer::ReadStatus::Ok:
+        break;
+    }
+    switch (opened) {
+    case OpenResult::Opened:
+        return OpenOutcome::Opened;
+    case OpenResult::WrongPassword:
+        return OpenOutcome::WrongPassword;
+    case OpenResult::Unreadable:
+        break;
+    }
+    return OpenOutcome::Damaged;
+}
+
+} // namespace
+
+// Reads the file at the session's path into `database` under `password`;
+// `read` keeps the bytes as they were on the disk, since the database
+// deciphers its copy where it lies.
+static OpenOutcome ReadFile(FileLayer& files, const std::string& path, CInfoDatabase& database,
+                            std::string_view password, FileRead& read) {
+    std::vector<unsigned char> bytes;
+    try {
+        read.status = files.ReadAll(path, bytes);
+        if (read.status == FileLayer::ReadStatus::Ok) {
+            read.bytes = bytes;
+        }
+    } catch (const std::bad_alloc&) {
+        Discard(bytes);
+        read.status = FileLayer::ReadStatus::Failed;
+    }
+    const SecretText given(password);
+    return OutcomeOf(read.status, database.OpenRead(given.c_str(), read.status, std::move(bytes)));
+}
+
+OpenOutcome KeeperSession::Open(std::string_view password) {
+    std::unique_ptr<CInfoDatabase> database = NewDatabase();
+    FileRead read;
+    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, password, read);
+    if (outcome == OpenOutcome::WrongPassword) {
+        return outcome;
+    }
+    m_pDatabase = std::move(database);
+    m_masterPassword = SecretText(password);
+    m_bOpen = true;
+    m_diskStatus = read.status;
+    m_diskBytes.swap(read.bytes);
+    return outcome;
+}
+
+bool KeeperSession::ChangedOnDisk() {
+    if (m_diskStatus == FileLayer::ReadStatus::Ok) {
+        return !Files().ContentEquals(m_strPath, m_diskBytes);
+    }
+    FileRead now;
+    try {
+        now.status = Files().ReadAll(m_strPath, now.bytes);
+    } catch (const std::bad_alloc&) {
+        now.status = FileLayer::ReadStatus::Failed;
+    }
+    return now.status != m_diskStatus;
+}
+
+OpenOutcome KeeperSession::ReadAgain(std::unique_ptr<CInfoDatabase>* replaced) {
+    std::unique_ptr<CInfoDatabase> database = NewDatabase();
+    FileRead read;
+    const OpenOutcome outcome =
+        ReadFile(Files(), m_strPath, *database, m_masterPassword.View(), read);
+    switch (outcome) {
+    case OpenOutcome::Opened:
+        if (replaced != nullptr) {
+            *replaced = std::move(m_pDatabase);
+        }
+        m_pDatabase = std::move(database);
+        m_diskStatus = read.status;
+        m_diskBytes.swap(read.bytes);
+        break;
+    case OpenOutcome::NewFile:
+        // Deleted meanwhile: the entries held are all there is; the next
+        // save writes them.
+        m_diskStatus = read.status;
+        Discard(m_diskBytes);
+        break;
+    case OpenOutcome::WrongPassword:
+    case OpenOutcome::Damaged:
+    case OpenOutcome::CannotRead:
+        break;
+    }
+    return outcome;
+}
+
+RefreshResult KeeperSession::Refresh() {
+    if (!m_bOpen || !ChangedOnDisk()) {
+        return RefreshResult::Unchanged;
+    }
+    switch (ReadAgain(nullptr)) {
+    case OpenOutcome::Opened:
+        return RefreshResult::ReadAgain;
+    case OpenOutcome::NewFile:
+        return RefreshResult::Unchanged;
+    case OpenOutcome::WrongPassword:
+        return RefreshResult::OtherPassword;
+    case OpenOutcome::Damaged:
+        return RefreshResult::Damaged;
+    case OpenOutcome::CannotRead:
+        break;
+    }
+    return RefreshResult::CannotRead;
+}
+
+SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
+    SaveReport report;
+    if (!m_bOpen) {
+        return report;
+    }
+    if (m_beforeSave) {
+        m_beforeSave();
+    }
+    const std::unique_ptr<SaveLock> lock = Files().LockForSave(m_strPath, kLockWaitMilliseconds);
+    if (!lock) {
+        report.result = SaveResult::Busy;
+        return report;
+    }
+    // The database the operation replaces stays alive until it is done: the
+    // caller's texts may lie in it.
+    std::unique_ptr<CInfoDatabase> previous;
+    if (ChangedOnDisk()) {
+        report.readAgain = true;
+        switch (ReadAgain(&previous)) {
+        case OpenOutcome::Opened:
+        case OpenOutcome::NewFile:
+            break;
+        case OpenOutcome::WrongPassword:
+            report.result = SaveResult::OtherPassword;
+            return report;
+        case OpenOutcome::Damaged:
+            report.result = SaveResult::Damaged;
+            return report;
+        case OpenOutcome::CannotRead:
+            report.result = SaveResult::CannotRead;
+            return report;
+        }
+    }
+    switch (operation(*m_pDatabase)) {
+    case OperationVerdict::Write:
+        break;
+    case OperationVerdict::Unchanged:
+        report.result = SaveResult::NothingToSave;
+        return report;
+    case OperationVerdict::Refused:
+        report.result = SaveResult::Refused;
+        return report;
+    }
+    std::vector<unsigned char> written;
+    m_pDatabase->KeepWrittenBytes(&written);
+    const bool saved = write(*m_pDatabase);
+    m_pDatabase->KeepWrittenBytes(nullptr);
+    if (!saved) {
+        report.result = SaveResult::Failed;
+        return report;
+    }
+    m_diskStatus = FileLayer::ReadStatus::Ok;
+    Discard(m_diskBytes);
+    m_diskBytes.swap(written);
+    report.result = SaveResult::Saved;
+    return report;
+}
+
+namespace {
+
+bool PlainSave(CInfoDatabase& database) {
+    return database.Save();
+}
+
+} // namespace
+
+SaveReport KeeperSession::Apply(const Operation& operation) {
+    return Run(operation, PlainSave);
+}
+
+SaveReport KeeperSession::Add(const EntryTexts& texts) {
+    EntryChange change = EntryChange::Stored;
+    SaveReport report = Run(
+        [&](CInfoDatabase& database) {
+            change = database.AddEntry(texts);
+            return change == EntryChange::Stored ? OperationVerdict::Write
+                                                 : OperationVerdict::Refused;
+        },
+        PlainSave);
+    report.change = change;
+    return report;
+}
+
+SaveReport KeeperSession::Update(std::string_view oldDescription, const EntryTexts& texts) {
+    EntryChange change = EntryChange::Stored;
+    SaveReport report = Run(
+        [&](CInfoDatabase& database) {
+            change = database.UpdateEntry(oldDescription, texts);
+            if (change == EntryChange::NoSuchEntry) {
+                // Deleted meanwhile: the user's explicit edit stores it again.
+                change = database.AddEntry(texts);
+            }
+            return change == EntryChange::Stored ? OperationVerdict::Write
+                                                 : OperationVerdict::Refused;
+        },
+        PlainSave);
+    report.change = change;
+    return report;
+}
+
+SaveReport KeeperSession::Delete(std::string_view description) {
+    EntryChange change = EntryChange::Stored;
+    SaveReport report = Run(
+        [&](CInfoDatabase& database) {
+            if (!database.DeleteEntry(description)) {
+                change = EntryChange::NoSuchEntry;
+                return OperationVerdict::Unchanged;
+            }
+            return OperationVerdict::Write;
+        },
+        PlainSave);
+    report.change = change;
+    return report;
+}
+
+SaveReport KeeperSession::ChangePassword(std::string_view password) {
+    const SecretText given(password);
+    SaveReport report =
+        Run([](CInfoDatabase&) { return OperationVerdict::Write; },
+            [&](CInfoDatabase& database) { return database.ChangePassword(given.c_str()); });
+    if (report.Saved()) {
+        m_masterPassword = given;
+    }
+    return report;
+}
+
+SaveReport KeeperSession::SwitchProtection(FileFormat format) {
+    return Run([](CInfoDatabase&) { return OperationVerdict::Write; },
+               [format](CInfoDatabase& database) { return database.SaveInFormat(format); });
+}

@@ -1,0 +1,95 @@
+// The rules the window and keyfolio-cli share.
+// 1. The generator's settings from stray values: each key with values
+//    outside what it means reads the same for both programs (they read
+//    through ReadPassgenSettings); missing keys take their defaults.
+// 2. The entry fields' limits and names, and the master password's limit.
+#include "keeper/entry_rules.h"
+#include "keeper/passgen_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+struct StrayRow {
+    const char* key;
+    int stored;
+    int expected;
+};
+
+int Setting(const PassgenSettings& settings, const std::string& key) {
+    for (const PassgenSettingRule& rule : PassgenSettingRules()) {
+        if (key == rule.key) {
+            return settings.*rule.setting;
+        }
+    }
+    ADD_FAILURE() << "no key " << key;
+    return -1;
+}
+
+// 1
+TEST(KeeperRules, GeneratorSettingsFromStrayValues) {
+    const StrayRow kRows[] = {
+        {"Length", 8, 8},     {"Length", 5, 5},
+        {"Length", 4, 5},     {"Length", -3, 5},
+        {"Length", 0, 5},     {"Length", 50, 50},
+        {"Length", 51, 51},   {"Length", 100000, 100000},
+        {"StartsWith", 0, 0}, {"StartsWith", 2, 2},
+        {"StartsWith", 3, 3}, {"StartsWith", -1, -1},
+        {"Upper", 1, 1},      {"Upper", 0, 0},
+        {"Upper", 2, 0},      {"Upper", -1, 0},
+        {"Lower", 7, 0},      {"Letters", 1, 1},
+        {"Numbers", 100, 0},  {"Symbols", 1, 1},
+        {"Symbols", 2, 0},
+    };
+    const std::map<std::string, int> kDefaults = {{"Length", 8}, {"StartsWith", 0}, {"Upper", 1},
+                                                  {"Lower", 1},  {"Letters", 1},    {"Numbers", 1},
+                                                  {"Symbols", 0}};
+    for (const StrayRow& row : kRows) {
+        SCOPED_TRACE(std::string(row.key) + "=" + std::to_string(row.stored));
+        const PassgenSettings settings =
+            ReadPassgenSettings([&](const char* section, const char* key, int defaultValue) {
+                EXPECT_STREQ(section, "Passgen");
+                EXPECT_EQ(defaultValue, kDefaults.at(key)) << key;
+                return std::string(key) == row.key ? row.stored : defaultValue;
+            });
+        for (const auto& [key, value] : kDefaults) {
+            EXPECT_EQ(Setting(settings, key), key == row.key ? row.expected : value) << key;
+        }
+    }
+}
+
+// 2
+TEST(KeeperRules, EntryFieldsAndMasterPassword) {
+    struct Expected {
+        EntryField field;
+        const char* windowName;
+        std::size_t maxLength;
+        bool multiLine;
+    };
+    const Expected kFields[] = {
+        {EntryField::Description, "Description", 100, false},
+        {EntryField::UserName, "User Name", 100, false},
+        {EntryField::Password, "Password", 100, false},
+        {EntryField::Hint, "Hint", 100, false},
+        {EntryField::Url, "URL", 200, false},
+        {EntryField::Comments, "Comments", 200, true},
+    };
+    for (const Expected& expected : kFields) {
+        const EntryFieldRule& rule = RuleOf(expected.field);
+        SCOPED_TRACE(rule.name);
+        EXPECT_EQ(rule.field, expected.field);
+        EXPECT_STREQ(rule.windowName, expected.windowName);
+        EXPECT_EQ(rule.maxLength, expected.maxLength);
+        EXPECT_EQ(rule.multiLine, expected.multiLine);
+        EXPECT_EQ(rule.trimmedRight, expected.field == EntryField::Description);
+    }
+    EXPECT_EQ(kMaxMasterPasswordLength, 20u);
+    EXPECT_EQ(TrimmedLength("pw \t\r\n\v\f"), 2u);
+    EXPECT_EQ(TrimmedLength(" p w"), 4u);
+    EXPECT_EQ(TrimmedLength("pw\xa0"), 3u) << "a byte above 0x7F is text";
+}
+
+} // namespace
