@@ -19,6 +19,7 @@
 //          both are this program, started the same way
 // Repetition counts are fixed, so runs compare. Run build/native/core_bench.
 #include "database/info_database.h"
+#include "keeper/keeper_session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -211,6 +212,32 @@ void Save(benchmark::State& state) {
     state.counters["plain_ratio"] = plainMs > 0 ? ratio * baseline * n / plainMs : 0;
 }
 
+// A save as both programs make it: through the keeper session, which takes
+// the file's save lock and checks that the file is still what it last read
+// or wrote before it writes (the file unchanged here, as in most saves).
+void SessionSave(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Prepare(entries);
+    const std::string path = DatabasePath(entries) + ".session";
+    fs::copy_file(DatabasePath(entries), path, fs::copy_options::overwrite_existing);
+    KeeperSession session(path);
+    if (session.Open("benchmark") != OpenOutcome::Opened) {
+        state.SkipWithError("the store does not open");
+        return;
+    }
+    const std::size_t size = static_cast<std::size_t>(fs::file_size(path));
+    const std::vector<char> bytes = Bytes(size);
+    const std::string plainPath = path + ".plain";
+    Alternate(
+        state, size,
+        [&] {
+            const SaveReport report =
+                session.Apply([](CInfoDatabase&) { return OperationVerdict::Write; });
+            return report.Saved() && !report.readAgain;
+        },
+        [&] { return PlainSafeWrite(plainPath, bytes) && SyncFolderOf(plainPath); });
+}
+
 // The bytes the heap holds for the program now.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = ::mallinfo2();
@@ -285,6 +312,9 @@ int ReadOnce(const char* path) {
 BENCHMARK(Save)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionSave)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionSave)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionSave)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(1000)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(10000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(100000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
