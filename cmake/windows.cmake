@@ -106,7 +106,7 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
     # The start-up tests run the built program itself, twice at once and under
     # other names.
     if(TARGET ui_app_tests)
-        add_dependencies(ui_app_tests keyfolio)
+        add_dependencies(ui_app_tests keyfolio keyfolio-cli)
     endif()
 
     # Every window test and every program the tests start share the settings
