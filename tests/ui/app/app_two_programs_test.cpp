@@ -12,6 +12,10 @@
 //    stays.
 // 6. keyfolio-cli add X between the Security dialog's Change and the
 //    Change Password dialog's OK: X stays, under the new password.
+// 7. The window coming to the front with no edit pending reads a changed
+//    file again: the list shows the command line's new entry, the entry
+//    shown stays selected with the command line's edit in its fields; after
+//    a new master password the Security dialog asks for it.
 #include "app_test_support.h"
 
 #include "keeper/keeper_session.h"
@@ -88,6 +92,14 @@ FileState ReadState(const std::string& path, const char* password) {
         state.entries[std::string(description)] = database.FindEntry(description)->Url();
     });
     return state;
+}
+
+// The text of a control of another process's window: asked with WM_GETTEXT,
+// since GetWindowText gives another process only a window's caption.
+std::string ControlText(HWND window, int id) {
+    char text[512] = {};
+    SendMessageA(GetDlgItem(window, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 void MakeFile(const std::string& path) {
@@ -241,6 +253,38 @@ TEST_F(TwoPrograms, APasswordChangeKeepsWhatTheCommandLineAddedMeanwhile) {
     HWND main =
         WaitUntil([&] { return !IsWindow(security); }) ? FindMainWindow(copy.Id()) : nullptr;
     ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ListedEntries(main), 3);
+}
+
+// 7
+TEST_F(TwoPrograms, ComingToTheFrontShowsTheFileAsItIs) {
+    Copy copy(ProgramPath(), "\"" + m_path + "\"");
+    ASSERT_TRUE(copy.Started());
+    HWND main = LoginWithEmptyPassword(copy);
+    ASSERT_NE(main, nullptr);
+    HWND box = GetDlgItem(main, IDC_DESCRIPTION);
+    ASSERT_TRUE(WaitUntil([&] { return ListedEntries(main) == 2; }));
+    // Alpha picked from the list, as the mouse picks it.
+    SendMessageA(box, CB_SETCURSEL, 0, 0);
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(IDC_DESCRIPTION, CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(box));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(main, IDC_USER_NAME) == "a"; }));
+
+    ASSERT_EQ(RunCli(Cli("edit Alpha --url http://new"), "\n"), 0u);
+    ASSERT_EQ(RunCli(Cli("add X"), "\npw\n"), 0u);
+    PostMessageA(main, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ListedEntries(main) == 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(main, IDC_URL) == "http://new"; }));
+    EXPECT_EQ(ControlText(main, IDC_DESCRIPTION), "Alpha");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_DELETE))) << "Alpha is still the entry shown";
+
+    ASSERT_EQ(RunCli(Cli("passwd"), "\nnewer\n"), 0u);
+    PostMessageA(main, WM_ACTIVATE, WA_ACTIVE, 0);
+    HWND security = WaitForDialog(copy.Id(), "Security");
+    ASSERT_NE(security, nullptr);
+    SetDlgItemTextA(security, IDC_SECURITY_PASSWORD, "newer");
+    PressButton(security, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(security); }));
     EXPECT_EQ(ListedEntries(main), 3);
 }
 
