@@ -242,17 +242,20 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
         report.result = SaveResult::Refused;
         return report;
     }
-    std::vector<unsigned char> written;
+    // The bytes written are swapped in for the ones the file held, whose
+    // memory the database keeps for its next save: a save in a running
+    // program touches no new memory.
+    std::vector<unsigned char> written = std::move(m_diskBytes);
     m_pDatabase->KeepWrittenBytes(&written);
     const bool saved = write(*m_pDatabase);
     m_pDatabase->KeepWrittenBytes(nullptr);
+    m_diskBytes = std::move(written);
     if (!saved) {
+        // Still what the file holds.
         report.result = SaveResult::Failed;
         return report;
     }
     m_diskStatus = FileLayer::ReadStatus::Ok;
-    Discard(m_diskBytes);
-    m_diskBytes.swap(written);
     report.result = SaveResult::Saved;
     return report;
 }
