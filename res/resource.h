@@ -47,10 +47,12 @@
 #define IDS_CHANGED_OTHER_PASSWORD 120
 #define IDS_CHANGED_UNREADABLE 121
 #define IDS_FILE_BUSY 122
+#define IDS_LOCK 123
 
 // System menu commands of the About and File Protection items
 #define IDM_ABOUTBOX 0x0010
 #define IDM_FILE_PROTECTION 0x0020
+#define IDM_LOCK 0x0030
 
 // Main window (102)
 #define IDC_DESCRIPTION 1000

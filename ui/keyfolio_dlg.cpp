@@ -10,6 +10,7 @@
 #include "ui/about_dlg.h"
 #include "ui/file_protection_dlg.h"
 #include "ui/launch_command.h"
+#include "ui/lock_settings.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
 #include "keeper/entry_rules.h"
@@ -39,6 +40,10 @@ const MessageMapEntry<CKeyfolioDlg> kMessageMap[] = {
     OnMessageEntry(WM_RESTORE_DESCRIPTION, &CKeyfolioDlg::OnRestoreDescription),
     OnMessageEntry(WM_SHOW_LOGIN, &CKeyfolioDlg::OnShowLogin),
     OnMessageEntry(WM_REFRESH_FILE, &CKeyfolioDlg::OnRefreshFile),
+    OnMessageEntry(WM_SHOW_UNLOCK, &CKeyfolioDlg::OnShowUnlock),
+    OnMessageEntry(WM_TIMER, &CKeyfolioDlg::OnTimer),
+    OnMessageEntry(WM_WTSSESSION_CHANGE, &CKeyfolioDlg::OnSessionChange),
+    OnMessageEntry(WM_POWERBROADCAST, &CKeyfolioDlg::OnPowerBroadcast),
 };
 
 // The longest text a field takes, from the rules both programs share.
@@ -170,9 +175,9 @@ RECT CKeyfolioDlg::PlannedRect(SIZE size) const {
     return CentredIn(MainWorkArea(), size);
 }
 
-// Appends a separator, "&About..." and "File &protection..." to the system
-// menu, and disables Size and Maximize (positions 2 and 4), which this window
-// does not offer.
+// Appends a separator, "&About...", "File &protection..." and "&Lock" (with
+// Ctrl+L beside it) to the system menu, and disables Size and Maximize (positions 2 and 4), which
+// this window does not offer.
 void CKeyfolioDlg::ExtendSystemMenu() {
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
     if (!menu)
@@ -185,6 +190,9 @@ void CKeyfolioDlg::ExtendSystemMenu() {
     std::string protection = LoadResourceString(IDS_FILE_PROTECTION);
     if (!protection.empty())
         AppendMenuA(menu, MF_STRING, IDM_FILE_PROTECTION, protection.c_str());
+    std::string lock = LoadResourceString(IDS_LOCK);
+    if (!lock.empty())
+        AppendMenuA(menu, MF_STRING, IDM_LOCK, lock.c_str());
     EnableMenuItem(menu, 2, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
     EnableMenuItem(menu, 4, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
 }
@@ -228,6 +236,11 @@ void CKeyfolioDlg::CreateToolTips() {
 bool CKeyfolioDlg::PreTranslateMessage(MSG* message) {
     if (m_toolTip.m_hWnd)
         m_toolTip.RelayEvent(message);
+    if (message->message == WM_KEYDOWN && message->wParam == 'L' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0 && (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd))) {
+        Lock();
+        return true;
+    }
     return CDialog::PreTranslateMessage(message);
 }
 
@@ -236,11 +249,16 @@ LRESULT CKeyfolioDlg::OnSysCommand(WPARAM command, LPARAM parameter) {
         RunAboutBox();
         return 0;
     }
+    if ((command & 0xFFF0) == IDM_LOCK) {
+        Lock();
+        return 0;
+    }
     if ((command & 0xFFF0) == IDM_FILE_PROTECTION) {
         CFileProtectionDlg protection(m_session);
-        if (protection.DoModal() == IDRETRY && AskPasswordAgain())
+        if (protection.DoModal() == IDRETRY && !m_bLocked && AskPasswordAgain())
             protection.SwitchNow();
-        ShowSessionEntries();
+        if (!m_bLocked)
+            ShowSessionEntries();
         return 0;
     }
     return DefWindowProcA(m_hWnd, WM_SYSCOMMAND, command, parameter);
@@ -331,6 +349,9 @@ void CKeyfolioDlg::EnableButton(int id, bool enable) const {
 // from it: the entry fields and Launch, then Save, Cancel and Delete.
 void CKeyfolioDlg::ApplyState(EntryState state) {
     m_state = state;
+    // A locked window keeps every control disabled.
+    if (m_bLocked)
+        return;
     const EntryStateControls controls = ControlsOf(state);
     EnableEntryFields(controls.fields);
     EnableButton(IDC_SAVE, controls.saveWithText && !DescriptionText().empty());
@@ -478,7 +499,7 @@ bool CKeyfolioDlg::RecoverFromSave(SaveResult result) {
 
 bool CKeyfolioDlg::AskPasswordAgain() {
     m_bAskingAgain = true;
-    CSecurityDlg security;
+    CSecurityDlg security(m_hWnd);
     security.m_pSession = &m_session;
     const bool opened = security.DoModal() == IDOK;
     m_bAskingAgain = false;
@@ -526,6 +547,8 @@ bool CKeyfolioDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && m_session.IsOpen() &&
         !m_bAskingAgain)
         PostMessage(WM_REFRESH_FILE);
+    if (message == WM_SIZE && wParam == SIZE_MINIMIZED && LockOnMinimise())
+        Lock();
     return CMappedDialog<CKeyfolioDlg>::OnMessage(message, wParam, lParam, result);
 }
 
@@ -639,6 +662,7 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
         // controls to load.
         CreateToolTips();
         FillDescriptionList();
+        WatchForLock();
     } else {
         PostMessage(WM_CLOSE);
     }

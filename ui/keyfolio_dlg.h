@@ -9,6 +9,7 @@
 #include "ui/entry_state.h"
 #include "ui/password_edit.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@ class CSecurityDlg;
 constexpr UINT WM_RESTORE_DESCRIPTION = WM_USER + 100;
 constexpr UINT WM_SHOW_LOGIN = WM_USER + 200;
 constexpr UINT WM_REFRESH_FILE = WM_USER + 201;
+constexpr UINT WM_SHOW_UNLOCK = WM_USER + 202;
 
 class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
   public:
@@ -38,6 +40,25 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     INT_PTR Run();
 
     bool PreTranslateMessage(MSG* message) override;
+
+    // Locks the window, once logged in: every window it opened (About box,
+    // generator, File Protection) closes, the database is closed and every
+    // secret in it cleared, the fields and the list are emptied, every
+    // control is disabled, a password the program put on the clipboard comes
+    // off it (when nothing else was copied since), and the Security dialog
+    // comes up over the window to unlock it. An edit that was pending is kept
+    // (its texts the only ones kept while locked) and is back, unsaved, after
+    // the unlock; the entry that was shown is shown again. While a message
+    // box is up the lock waits for it to go. Does nothing when locked already
+    // or before the login.
+    void Lock();
+    bool IsLocked() const { return m_bLocked; }
+    // What the window's timer does every few seconds: a lock that waited for
+    // a message box, and the lock after LockAfterMinutes without input.
+    void CheckIdle();
+    // Milliseconds since the computer's last keyboard or mouse input; a test
+    // puts a clock of its own here.
+    std::function<DWORD()> m_idleClock;
 
     // The database file, through the keeper session that every change goes
     // through; what it holds may be replaced by each of its operations.
@@ -99,6 +120,12 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Coming to the front (WM_ACTIVATE, see OnMessage): the file is read
     // again when it changed meanwhile and no edit is pending.
     LRESULT OnRefreshFile(WPARAM, LPARAM);
+    LRESULT OnShowUnlock(WPARAM, LPARAM);
+    LRESULT OnTimer(WPARAM timer, LPARAM);
+    // Windows locked the session or switched the user away from it.
+    LRESULT OnSessionChange(WPARAM event, LPARAM);
+    // The computer is about to suspend.
+    LRESULT OnPowerBroadcast(WPARAM event, LPARAM);
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     LRESULT OnSysCommand(WPARAM command, LPARAM parameter);
     LRESULT OnPaint(WPARAM, LPARAM);
@@ -116,6 +143,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     void OnModalStart() override;
     void OnOK() override;
     void OnCancel() override;
+    void OnDestroy() override;
 
   private:
     void PlaceWindow();
@@ -164,4 +192,35 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Set while the Security dialog asks again, so that the activations it
     // causes read nothing.
     bool m_bAskingAgain = false;
+
+    // The lock (keyfolio_dlg_lock.cpp).
+    // The texts of an edit pending when the lock came, kept until the unlock
+    // or the end.
+    struct PendingEdit {
+        EntryState state = EntryState::NothingShown;
+        SecretText current; // the description of the entry being edited
+        SecretText description, userName, password, hint, url, comments;
+    };
+    // After the login: the idle timer and the session's notifications.
+    void WatchForLock();
+    // Closes the windows this window opened; false (nothing closed) when a
+    // message box is among them.
+    bool CloseOwnedWindows();
+    // Empties and disables everything; the secrets go.
+    void ClearForLock();
+    // After the Security dialog opened the file again: the controls back,
+    // the entry or the pending edit shown again.
+    void RestoreAfterUnlock();
+    // Cancel in the Security dialog of a locked window: true when the program
+    // is to end (after asking about a pending edit).
+    bool EndWhileLocked();
+    bool m_bLocked = false;
+    bool m_bLockWaiting = false;
+    // Set when Yes to saving a pending edit at a locked window's Cancel asks
+    // for the master password again: the program ends after the save.
+    bool m_bEndAfterUnlock = false;
+    EntryState m_lockedState = EntryState::NothingShown;
+    bool m_bWatching = false;
+    std::unique_ptr<PendingEdit> m_pPendingEdit;
+    SecretText m_strLockedCurrent;
 };

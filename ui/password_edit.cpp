@@ -1,5 +1,7 @@
 #include "ui/password_edit.h"
 
+#include "ui/lock_settings.h"
+
 #include "framework/app.h"
 #include "resource.h"
 
@@ -107,18 +109,7 @@ void CPasswordEdit::ForgetClipboard() {
 }
 
 int CPasswordEdit::ClearAfterSeconds() {
-    const int kDefault = 30;
-    CWinApp* app = AfxGetApp();
-    if (!app)
-        return kDefault;
-    // Only a plain number counts: a value that only starts with digits, or
-    // none at all, keeps the default rather than turning the clearing off.
-    const std::string text = app->GetProfileString("Clipboard", "ClearAfterSeconds", "");
-    if (text.empty() || text.size() > 4 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return kDefault;
-    const int seconds = std::stoi(text);
-    return seconds <= 3600 ? seconds : kDefault;
+    return PlainProfileNumber("Clipboard", "ClearAfterSeconds", 3600, 30);
 }
 
 bool CPasswordEdit::FromOwnThread() {

@@ -1,6 +1,7 @@
 // The main window's system menu and its About box.
-// 1. The system menu ends with a separator, "&About..." (command 0x10) and
-//    "File &protection..." (command 0x20); Size and Maximize (positions 2 and 4) are disabled and
+// 1. The system menu ends with a separator, "&About..." (command 0x10),
+//    "File &protection..." (command 0x20) and "&Lock" with "Ctrl+L" beside it
+//    (command 0x30); Size and Maximize (positions 2 and 4) are disabled and
 //    greyed, the other standard items are left as they were.
 // 2. WM_SYSCOMMAND 0x10 opens the About box, whatever the command's low four
 //    bits; the About button opens the same box.
@@ -43,27 +44,30 @@ bool Greyed(HMENU menu, int position) {
 }
 
 // 1
-TEST_F(MainWindowSystemMenu, EndsWithSeparatorAboutAndFileProtection) {
+TEST_F(MainWindowSystemMenu, EndsWithSeparatorAboutFileProtectionAndLock) {
     HWND hwnd = Open();
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     ASSERT_NE(menu, nullptr);
     int count = GetMenuItemCount(menu);
-    ASSERT_GE(count, 8);
+    ASSERT_GE(count, 9);
 
-    EXPECT_TRUE(GetMenuState(menu, count - 3, MF_BYPOSITION) & MF_SEPARATOR);
-    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(0x10));
-    EXPECT_EQ(MenuText(menu, count - 2), "&About...");
+    EXPECT_TRUE(GetMenuState(menu, count - 4, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, count - 3), static_cast<UINT>(0x10));
+    EXPECT_EQ(MenuText(menu, count - 3), "&About...");
+    EXPECT_FALSE(Greyed(menu, count - 3));
+    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(0x20));
+    EXPECT_EQ(MenuText(menu, count - 2), "File &protection...");
     EXPECT_FALSE(Greyed(menu, count - 2));
-    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(0x20));
-    EXPECT_EQ(MenuText(menu, count - 1), "File &protection...");
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(0x30));
+    EXPECT_EQ(MenuText(menu, count - 1), "&Lock\tCtrl+L");
     EXPECT_FALSE(Greyed(menu, count - 1));
 
-    // Exactly three items were appended to the standard menu.
+    // Exactly four items were appended to the standard menu.
     HWND plain = CreateWindowExA(
         0, "#32770", "plain", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME,
         0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(plain, FALSE)), count - 3);
+    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(plain, FALSE)), count - 4);
     DestroyWindow(plain);
 }
 

@@ -58,6 +58,13 @@ void PressAltKey(char letter) {
     Send(inputs, 4);
 }
 
+void PressCtrlKey(char letter) {
+    const auto vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
+    INPUT inputs[] = {Key(VK_CONTROL, false), Key(vk, false), Key(vk, true),
+                      Key(VK_CONTROL, true)};
+    Send(inputs, 4);
+}
+
 void TypeUnicode(const std::wstring& text) {
     for (wchar_t c : text) {
         INPUT inputs[2] = {};

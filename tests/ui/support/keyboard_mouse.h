@@ -21,6 +21,8 @@ void PumpInput();
 void PressKey(WORD vk);
 // Alt held while `letter` is pressed.
 void PressAltKey(char letter);
+// Ctrl held while `letter` is pressed.
+void PressCtrlKey(char letter);
 // Each character of `text` typed as the keyboard types it (letters, digits).
 void TypeKeys(const std::string& text);
 // Each character of `text` typed as a keyboard of another language types it

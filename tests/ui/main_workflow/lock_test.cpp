@@ -1,0 +1,344 @@
+// The lock, on the real main window. Every cause against every state:
+// 1. Causes: Ctrl+L typed on the keyboard, "&Lock" in the system menu, the
+//    idle time (a test clock past LockAfterMinutes), Windows locking the
+//    session, a switch of user, the computer suspending, minimising with
+//    LockOnMinimise=1. States: nothing shown, a stored entry shown (its
+//    password copied to the clipboard), an edit pending, the generator open,
+//    the File Protection dialog open.
+//    While locked: the fields, the list and the session are empty (no
+//    master password, no entry), every control is disabled, the program's
+//    password is off the clipboard, the open dialog is closed, and the
+//    Security dialog is up over the window. After the unlock: the same
+//    entry shown, or the pending edit back, still pending and unsaved.
+// 2. What does not lock: idle time below the setting, LockAfterMinutes=0,
+//    minimising without LockOnMinimise, a session event that is not a lock,
+//    a window not logged in yet.
+// 3. The unlock reads the file anew (another program's entry is there); a
+//    wrong master password is refused as at the login; Cancel ends the
+//    program, asking first about a pending edit (No drops it, Yes asks for
+//    the password again and saves it before the end).
+// 4. The settings: LockAfterMinutes and LockOnMinimise read as plain
+//    numbers, anything else as their defaults.
+#include "workflow_support.h"
+
+#include "database/info_database_probe.h"
+#include "keeper/keeper_session.h"
+#include "support/keyboard_mouse.h"
+#include "ui/lock_settings.h"
+
+#include <string>
+
+using namespace workflow_test;
+
+namespace {
+
+const Entry kEdited = {"Bank", {"carol", "s3cret", "pet", "http://bank.example", "savings"}};
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Every child control of the main window is disabled.
+bool AllDisabled(HWND window) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowEnabled(child))
+            return false;
+    return true;
+}
+
+struct Cause {
+    const char* name;
+    std::function<void(WorkflowTest&)> bring;
+    // The user's own commands reach the main window only while no dialog of
+    // its own is open over it.
+    bool byUser = false;
+};
+
+const std::vector<Cause>& Causes() {
+    static const std::vector<Cause> causes = {
+        {"Ctrl+L",
+         [](WorkflowTest& t) {
+             ASSERT_TRUE(ui_test::MakeForeground(t.Hwnd()));
+             ui_test::PressCtrlKey('L');
+             ui_test::PumpInput();
+         },
+         true},
+        {"the system menu's Lock",
+         [](WorkflowTest& t) { SendMessageA(t.Hwnd(), WM_SYSCOMMAND, IDM_LOCK, 0); }, true},
+        {"five minutes without input",
+         [](WorkflowTest& t) {
+             t.Dlg().m_idleClock = [] { return DWORD{5 * 60 * 1000}; };
+             t.Dlg().CheckIdle();
+         }},
+        {"the session locked",
+         [](WorkflowTest& t) { SendMessageA(t.Hwnd(), WM_WTSSESSION_CHANGE, 0x7, 1); }},
+        {"a switch of user",
+         [](WorkflowTest& t) { SendMessageA(t.Hwnd(), WM_WTSSESSION_CHANGE, 0x2, 1); }},
+        {"the computer suspends",
+         [](WorkflowTest& t) { SendMessageA(t.Hwnd(), WM_POWERBROADCAST, 0x4, 0); }},
+        {"minimised with LockOnMinimise=1",
+         [](WorkflowTest& t) {
+             ui_test::WriteProfile("Security", "LockOnMinimise", "1");
+             ShowWindow(t.Hwnd(), SW_MINIMIZE);
+             ShowWindow(t.Hwnd(), SW_RESTORE);
+         }},
+    };
+    return causes;
+}
+
+// The state the window is in when the lock comes, and what the unlock
+// brings back.
+struct State {
+    const char* name;
+    std::function<void(WorkflowTest&)> prepare;
+    // The dialog open when the lock comes (0: none): the cause is brought
+    // from inside its modal loop.
+    UINT openDialog;
+    Shown afterUnlock;
+};
+
+Shown PendingBank() {
+    return {.box = "Bank",
+            .fields = true,
+            .texts = kEdited.texts,
+            .buttons = "LSCD",
+            .modified = true,
+            .current = "Bank",
+            .entry = "Bank"};
+}
+
+const std::vector<State>& States() {
+    static const std::vector<State> states = {
+        {"nothing shown", [](WorkflowTest&) {}, 0, StartState()},
+        {"a stored entry shown, its password copied",
+         [](WorkflowTest& t) {
+             ChooseFromList(t.Hwnd(), "Bank");
+             SendDlgItemMessageA(t.Hwnd(), IDC_PASSWORD, EM_SETSEL, 0, -1);
+             SendDlgItemMessageA(t.Hwnd(), IDC_PASSWORD, WM_COPY, 0, 0);
+             EXPECT_EQ(ClipboardText(), "s3cret");
+         },
+         0, StoredState(kBank)},
+        {"an edit pending",
+         [](WorkflowTest& t) {
+             ChooseFromList(t.Hwnd(), "Bank");
+             ui_test::Type(t.Hwnd(), IDC_USER_NAME, "carol");
+         },
+         0, PendingBank()},
+        {"the generator open", [](WorkflowTest& t) { ChooseFromList(t.Hwnd(), "Bank"); },
+         IDD_PASSGEN, StoredState(kBank)},
+        {"File Protection open", [](WorkflowTest& t) { ChooseFromList(t.Hwnd(), "Bank"); },
+         IDD_FILE_PROTECTION, StoredState(kBank)},
+    };
+    return states;
+}
+
+class Lock : public WorkflowTest {
+  public:
+    void SetUp() override {
+        ui_test::ClearProfileSection("Security");
+        MakeFile(Path(), "Secret", {kBank, kMail});
+    }
+    void TearDown() override {
+        ui_test::ClearProfileSection("Security");
+        WorkflowTest::TearDown();
+    }
+    // What a locked window shows; checked from inside the Security dialog
+    // that unlocks it.
+    void ExpectLocked(CDialog& security) {
+        EXPECT_TRUE(Dlg().IsLocked());
+        EXPECT_EQ(GetWindow(security.m_hWnd, GW_OWNER), Hwnd()) << "over the main window";
+        EXPECT_TRUE(AllDisabled(Hwnd()));
+        EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), std::vector<std::string>{});
+        for (int id :
+             {IDC_DESCRIPTION, IDC_USER_NAME, IDC_PASSWORD, IDC_HINT, IDC_URL, IDC_COMMENTS})
+            EXPECT_EQ(ui_test::Text(Hwnd(), id), "") << id;
+        EXPECT_FALSE(Dlg().m_session.IsOpen());
+        EXPECT_EQ(Dlg().m_session.Database().EntryCount(), 0u);
+        EXPECT_EQ(Probe(Dlg().m_session.Database()).MasterPassword().length, 0u);
+        EXPECT_EQ(Dlg().m_pCurrentEntry, nullptr);
+        EXPECT_NE(ClipboardText(), "s3cret") << "the program's password is off the clipboard";
+    }
+};
+
+// 1
+TEST_F(Lock, EveryCauseInEveryState) {
+    for (const Cause& cause : Causes()) {
+        for (const State& state : States()) {
+            if (cause.byUser && state.openDialog)
+                continue;
+            SCOPED_TRACE(std::string(cause.name) + ", " + state.name);
+            ui_test::ClearProfileSection("Security");
+            Open(LoginWith({"Secret"}));
+            ASSERT_FALSE(Closed());
+            state.prepare(*this);
+            bool lockedSeen = false;
+            if (state.openDialog) {
+                m_dialogs.Then([&](CDialog& dialog) {
+                    EXPECT_EQ(dialog.TemplateId(), state.openDialog);
+                    cause.bring(*this);
+                    EXPECT_TRUE(dialog.HasEnded()) << "the open dialog closes";
+                });
+            }
+            m_dialogs.Then([&](CDialog& security) {
+                ExpectLocked(security);
+                lockedSeen = true;
+                LoginWith({"Secret"})(security);
+            });
+            if (state.openDialog == IDD_PASSGEN)
+                ui_test::Click(Hwnd(), IDC_GENERATE_PASSWORD);
+            else if (state.openDialog == IDD_FILE_PROTECTION)
+                SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_FILE_PROTECTION, 0);
+            else
+                cause.bring(*this);
+            ui_test::PumpMessages();
+            EXPECT_TRUE(lockedSeen) << "the Security dialog came up";
+            EXPECT_FALSE(Dlg().IsLocked());
+            ExpectShown(state.afterUnlock, "after the unlock");
+            CheckInvariants("after the unlock");
+            EXPECT_EQ(ReadFile(Path(), "Secret").entries, (std::vector<Entry>{kBank, kMail}))
+                << "nothing saved by the lock";
+            EXPECT_EQ(m_dialogs.Unexpected(), 0);
+            Discard();
+        }
+    }
+}
+
+// 2
+TEST_F(Lock, WhatDoesNotLock) {
+    Open(LoginWith({"Secret"}));
+    Dlg().m_idleClock = [] { return DWORD{5 * 60 * 1000 - 1}; };
+    Dlg().CheckIdle();
+    EXPECT_FALSE(Dlg().IsLocked()) << "idle just below the setting";
+    ui_test::WriteProfile("Security", "LockAfterMinutes", "0");
+    Dlg().m_idleClock = [] { return DWORD{24 * 60 * 60 * 1000}; };
+    Dlg().CheckIdle();
+    EXPECT_FALSE(Dlg().IsLocked()) << "0 never locks";
+    ui_test::WriteProfile("Security", "LockAfterMinutes", "2");
+    Dlg().m_idleClock = [] { return DWORD{2 * 60 * 1000}; };
+    bool asked = false;
+    m_dialogs.Then([&](CDialog& security) {
+        asked = true;
+        LoginWith({"Secret"})(security);
+    });
+    Dlg().CheckIdle();
+    ui_test::PumpMessages();
+    EXPECT_TRUE(asked) << "2 minutes lock after 2 minutes";
+    Discard();
+
+    ui_test::ClearProfileSection("Security");
+    Open(LoginWith({"Secret"}));
+    ShowWindow(Hwnd(), SW_MINIMIZE);
+    ShowWindow(Hwnd(), SW_RESTORE);
+    EXPECT_FALSE(Dlg().IsLocked()) << "minimised without LockOnMinimise";
+    SendMessageA(Hwnd(), WM_WTSSESSION_CHANGE, 0x8 /* unlock */, 1);
+    SendMessageA(Hwnd(), WM_POWERBROADCAST, 0x12 /* resume */, 0);
+    EXPECT_FALSE(Dlg().IsLocked()) << "events that leave the desk to no one else";
+    Discard();
+
+    // Before the login there is nothing to lock.
+    m_dialogs.Then([&](CDialog& security) {
+        Dlg().Lock();
+        EXPECT_FALSE(Dlg().IsLocked());
+        LoginWith({"Secret"})(security);
+    });
+    OpenWindow();
+    EXPECT_FALSE(Dlg().IsLocked());
+}
+
+// 3
+TEST_F(Lock, TheUnlockReadsTheFileAnewRefusesAWrongPasswordAndCancelEnds) {
+    Open(LoginWith({"Secret"}));
+    ChooseFromList(Hwnd(), "Bank");
+    m_dialogs.Then([&](CDialog& security) {
+        // Another program adds an entry while the window is locked.
+        KeeperSession other(Path());
+        ASSERT_EQ(other.Open("Secret"), OpenOutcome::Opened);
+        ASSERT_TRUE(other.Add({"Zoo", "z", "pw", "", "", ""}).Saved());
+        m_boxes.Answer(IDOK);
+        LoginWith({"wrong", "Secret"})(security);
+    });
+    Dlg().Lock();
+    ui_test::PumpMessages();
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION),
+              (std::vector<std::string>{"Bank", "Mail", "Zoo"}));
+    ExpectShown(StoredState(kBank), "after the unlock");
+    m_boxes.Clear();
+
+    // Cancel with nothing pending ends the program.
+    m_dialogs.Then(CancelLogin());
+    Dlg().Lock();
+    ui_test::PumpMessages();
+    EXPECT_TRUE(Closed());
+    EXPECT_TRUE(m_boxes.Ids().empty());
+
+    // Cancel with an edit pending asks first: No drops it and ends.
+    Open(LoginWith({"Secret"}));
+    ChooseFromList(Hwnd(), "Bank");
+    ui_test::Type(Hwnd(), IDC_USER_NAME, "carol");
+    m_dialogs.Then(CancelLogin());
+    m_boxes.Answer(IDNO);
+    Dlg().Lock();
+    ui_test::PumpMessages();
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_PROMPT_SAVE});
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(ReadFile(Path(), "Secret").entries.size(), 3u);
+    EXPECT_EQ(ReadFile(Path(), "Secret").entries[0], kBank) << "dropped";
+    m_boxes.Clear();
+
+    // Yes asks for the password again, saves the edit, and ends.
+    Open(LoginWith({"Secret"}));
+    ChooseFromList(Hwnd(), "Bank");
+    ui_test::Type(Hwnd(), IDC_USER_NAME, "carol");
+    m_dialogs.Then(CancelLogin()).Then(LoginWith({"Secret"}));
+    m_boxes.Answer(IDYES);
+    Dlg().Lock();
+    ui_test::PumpMessages();
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_PROMPT_SAVE});
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(ReadFile(Path(), "Secret").entries[0], kEdited) << "saved before the end";
+}
+
+// 4
+TEST_F(Lock, SettingsReadAsPlainNumbers) {
+    struct Row {
+        const char* value;
+        int minutes;
+        bool onMinimise;
+    };
+    const Row kRows[] = {
+        {nullptr, 5, false},
+        {"0", 0, false},
+        {"1", 1, true},
+        {"1440", 1440, false},
+        {"1441", 5, false},
+        {"-1", 5, false},
+        {"2x", 5, false},
+        {"", 5, false},
+        {" 3", 3, false} /* the platform drops the blanks */,
+        {"01", 1, false},
+        {"00030", 5, false},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.value ? row.value : "(missing)");
+        ui_test::ClearProfileSection("Security");
+        if (row.value) {
+            ui_test::WriteProfile("Security", "LockAfterMinutes", row.value);
+            ui_test::WriteProfile("Security", "LockOnMinimise", row.value);
+        }
+        EXPECT_EQ(LockAfterMinutes(), row.minutes);
+        EXPECT_EQ(LockOnMinimise(), row.onMinimise);
+    }
+}
+
+} // namespace
