@@ -48,6 +48,7 @@
 #define IDS_CHANGED_UNREADABLE 121
 #define IDS_FILE_BUSY 122
 #define IDS_LOCK 123
+#define IDS_SWITCH_FAILED 124
 
 // System menu commands of the About and File Protection items
 #define IDM_ABOUTBOX 0x0010
@@ -82,6 +83,7 @@
 // File Protection (136)
 #define IDC_PROTECTION_CLASSIC 1040
 #define IDC_PROTECTION_STRONG 1041
+#define IDC_PROTECTION_NOTE 1042
 
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002

@@ -1,6 +1,7 @@
 #include "ui/file_protection_dlg.h"
 
 #include "framework/message_box.h"
+#include "framework/wait_cursor.h"
 #include "resource.h"
 
 namespace {
@@ -42,7 +43,12 @@ void CFileProtectionDlg::OnOK() {
         return;
     }
     m_chosen = chosen;
-    const SaveReport report = m_session.SwitchProtection(chosen);
+    SaveReport report;
+    {
+        // A strong key takes a moment to derive.
+        const CWaitCursor wait;
+        report = m_session.SwitchProtection(chosen);
+    }
     switch (report.result) {
     case SaveResult::OtherPassword:
         AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
@@ -80,7 +86,8 @@ bool CFileProtectionDlg::Report(const SaveReport& report, FileFormat chosen) {
         AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
         return false;
     default:
-        AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        // Nothing is lost: the file stays as it was, in its protection.
+        AfxMessageBox(IDS_SWITCH_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
 }
@@ -89,7 +96,12 @@ void CFileProtectionDlg::SwitchNow() {
     if (m_chosen == m_session.Format()) {
         return;
     }
-    Report(m_session.SwitchProtection(m_chosen), m_chosen);
+    SaveReport report;
+    {
+        const CWaitCursor wait;
+        report = m_session.SwitchProtection(m_chosen);
+    }
+    Report(report, m_chosen);
 }
 
 void CFileProtectionDlg::OnHelp() {

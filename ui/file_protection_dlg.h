@@ -27,8 +27,9 @@ class CFileProtectionDlg : public CMappedDialog<CFileProtectionDlg> {
     BOOL OnInitDialog() override;
     // The same format as now: ends with IDOK, nothing written. Another one:
     // saves the file in it at once; on success says so (message 118 or 119)
-    // and ends with IDOK; on failure shows message 103, checks the format in
-    // force again (file and format are as they were) and stays open. When
+    // and ends with IDOK; on failure says that the file and its protection
+    // are as they were (message 124), checks the format in force again and
+    // stays open. When
     // another program changed the file so that it does not open under the
     // master password (or cannot be read), says so and ends with IDRETRY,
     // nothing written: the caller asks for the password and calls SwitchNow.

@@ -5,6 +5,7 @@
 #include "framework/dialog_template.h"
 #include "framework/mapped_bitmap.h"
 #include "framework/message_box.h"
+#include "framework/wait_cursor.h"
 #include "framework/window_placement.h"
 #include "resource.h"
 #include "ui/about_dlg.h"
@@ -443,6 +444,9 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
     // meanwhile stays, and the list below shows it.
     SaveReport report;
     do {
+        // A file another program changed is read again first, and a strong
+        // one's key takes a moment to derive.
+        const CWaitCursor wait;
         report =
             IsNewEntry() ? m_session.Add(texts) : m_session.Update(m_strCurrentDescription, texts);
     } while (RecoverFromSave(report.result));
@@ -557,7 +561,12 @@ LRESULT CKeyfolioDlg::OnRefreshFile(WPARAM, LPARAM) {
     // file as it is then.
     if (IsModified() || m_bAskingAgain || !m_session.IsOpen() || !::IsWindowEnabled(m_hWnd))
         return 0;
-    switch (m_session.Refresh()) {
+    RefreshResult refreshed;
+    {
+        const CWaitCursor wait;
+        refreshed = m_session.Refresh();
+    }
+    switch (refreshed) {
     case RefreshResult::Unchanged:
         return 0;
     case RefreshResult::ReadAgain:
@@ -599,6 +608,7 @@ void CKeyfolioDlg::OnDelete() {
         return;
     SaveReport report;
     do {
+        const CWaitCursor wait;
         report = m_session.Delete(m_strCurrentDescription);
     } while (RecoverFromSave(report.result));
     switch (report.result) {

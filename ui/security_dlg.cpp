@@ -5,6 +5,7 @@
 #include "framework/app.h"
 #include "framework/ddx.h"
 #include "framework/message_box.h"
+#include "framework/wait_cursor.h"
 #include "resource.h"
 #include "ui/change_password_dlg.h"
 #include "ui/trim.h"
@@ -42,7 +43,13 @@ bool CSecurityDlg::VerifyPassword() {
     }
     // The member loses the trailing white space; the field keeps it.
     m_strPassword = TrimRight(m_strPassword);
-    switch (m_pSession->Open(m_strPassword.View())) {
+    OpenOutcome outcome;
+    {
+        // A strong file's key takes a moment to derive.
+        const CWaitCursor wait;
+        outcome = m_pSession->Open(m_strPassword.View());
+    }
+    switch (outcome) {
     case OpenOutcome::Opened:
     case OpenOutcome::NewFile:
     case OpenOutcome::CannotRead:
@@ -79,7 +86,12 @@ void CSecurityDlg::OnChange() {
     if (change.DoModal() != IDOK)
         return;
 
-    switch (m_pSession->ChangePassword(change.m_strNewPassword.View()).result) {
+    SaveReport report;
+    {
+        const CWaitCursor wait;
+        report = m_pSession->ChangePassword(change.m_strNewPassword.View());
+    }
+    switch (report.result) {
     case SaveResult::Saved:
         break;
     case SaveResult::OtherPassword:

@@ -7,11 +7,16 @@
 // 3. Cancel (button, Esc, close box) after choosing the other format, and OK with the choice
 // unchanged: no message, the
 //    file byte for byte as it was, the format unchanged.
-// 4. A save that fails: message 103, the dialog stays open with the format
-//    in force checked again; file and format as they were.
+// 4. A save that fails: message 124 says the file and its protection are as
+//    they were, the dialog stays open with the format in force checked
+//    again; file and format as they were.
 // 5. Help button and F1 open help context 104.
 // 6. Login to a strong file: the right password lets in with the entries, a
 //    wrong one shows 112 and lets nobody in; nothing is written either way.
+// 7. Before OK the dialog says that earlier versions cannot open a strong
+//    file, below the strong choice and above the buttons.
+// 8. The wait cursor is up while the file is read and written for a switch
+//    and for a login (where a strong key is derived), and back afterwards.
 #include "security_test_support.h"
 
 #include "file_layer.h"
@@ -243,7 +248,7 @@ TEST_F(FileProtection, AFailedSaveKeepsFileAndFormat) {
         ui_test::Click(hwnd, other);
         ui_test::Click(hwnd, IDOK);
 
-        EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_SAVE_FAILED});
+        EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_SWITCH_FAILED});
         EXPECT_FALSE(dialog.HasEnded());
         EXPECT_TRUE(ui_test::Checked(hwnd, RadioOf(format)));
         EXPECT_FALSE(ui_test::Checked(hwnd, other));
@@ -302,6 +307,73 @@ TEST_F(FileProtection, LoginToAStrongFile) {
         }
         EXPECT_EQ(ReadBytes(m_folder.Path()), before);
     }
+}
+
+// 7
+TEST_F(FileProtection, SaysEarlierVersionsCannotOpenAStrongFile) {
+    LogIn(FileFormat::Classic);
+    CFileProtectionDlg dialog(m_folder.Session());
+    ASSERT_TRUE(dialog.Create());
+    HWND hwnd = dialog.m_hWnd;
+    HWND note = GetDlgItem(hwnd, IDC_PROTECTION_NOTE);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(IsWindowVisible(note));
+    EXPECT_EQ(ui_test::Text(hwnd, IDC_PROTECTION_NOTE),
+              "Earlier versions of Keyfolio cannot open a file with strong protection.");
+    RECT noteRect, strongRect, okRect;
+    GetWindowRect(note, &noteRect);
+    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_STRONG), &strongRect);
+    GetWindowRect(GetDlgItem(hwnd, IDOK), &okRect);
+    EXPECT_GE(noteRect.top, strongRect.bottom);
+    EXPECT_LE(noteRect.bottom, okRect.top);
+    dialog.EndDialog(IDCANCEL);
+}
+
+// Records whether the wait cursor was up at each read of the database file.
+class CursorAtReads : public FileLayer {
+  public:
+    ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
+        waitAtRead.push_back(GetCursor() == LoadCursorA(nullptr, IDC_WAIT));
+        return SystemFileLayer().ReadAll(path, bytes);
+    }
+    CreateStatus CreateNew(const std::string& path, std::unique_ptr<WritableFile>& file) override {
+        return SystemFileLayer().CreateNew(path, file);
+    }
+    bool Replace(const std::string& from, const std::string& to) override {
+        return SystemFileLayer().Replace(from, to);
+    }
+    bool Remove(const std::string& path) override { return SystemFileLayer().Remove(path); }
+    std::vector<bool> waitAtRead;
+};
+
+// 8
+TEST_F(FileProtection, TheWaitCursorIsUpWhileTheKeyIsDerived) {
+    LogIn(FileFormat::Classic);
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    CursorAtReads layer;
+    m_folder.Session().SetFileLayer(&layer);
+    {
+        CFileProtectionDlg dialog(m_folder.Session());
+        ASSERT_TRUE(dialog.Create());
+        ui_test::Click(dialog.m_hWnd, IDC_PROTECTION_STRONG);
+        ui_test::Click(dialog.m_hWnd, IDOK);
+        ASSERT_FALSE(layer.waitAtRead.empty());
+        EXPECT_EQ(layer.waitAtRead, std::vector<bool>(layer.waitAtRead.size(), true));
+        EXPECT_EQ(GetCursor(), arrow) << "back once the switch is done";
+        EXPECT_EQ(m_folder.Database().Format(), FileFormat::Strong);
+    }
+    layer.waitAtRead.clear();
+    CSecurityDlg login;
+    login.m_pSession = &m_folder.Session();
+    ASSERT_TRUE(login.Create());
+    ui_test::Type(login.m_hWnd, IDC_SECURITY_PASSWORD, "pw");
+    ui_test::Click(login.m_hWnd, IDOK);
+    EXPECT_TRUE(login.HasEnded());
+    ASSERT_FALSE(layer.waitAtRead.empty());
+    EXPECT_EQ(layer.waitAtRead, std::vector<bool>(layer.waitAtRead.size(), true));
+    EXPECT_EQ(GetCursor(), arrow);
+    m_folder.Session().SetFileLayer(nullptr);
 }
 
 } // namespace
