@@ -29,6 +29,11 @@ void SetHelpHandler(HelpHandler handler) {
 bool InvokeHelp(HWND owner, const std::string& helpFile, DWORD context) {
     if (g_help)
         return g_help(helpFile, context);
+    // Without the file the old viewer would start only to report an error of
+    // its own: the caller says that help could not be launched instead.
+    const DWORD attributes = GetFileAttributesA(helpFile.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
     return WinHelpA(owner, helpFile.c_str(), HELP_CONTEXT, context) != FALSE;
 }
 

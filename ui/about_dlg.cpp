@@ -1,5 +1,7 @@
 #include "ui/about_dlg.h"
 
+#include "help/context_ids.h"
+
 #include "resource.h"
 
 CAboutDlg::CAboutDlg(HWND parent) : CDialog(IDD_ABOUTBOX, parent) {}
@@ -25,4 +27,8 @@ void CAboutDlg::OnDestroy() {
             DeleteObject(logo);
     }
     CDialog::OnDestroy();
+}
+
+DWORD CAboutDlg::HelpContext() const {
+    return IDH_ABOUT;
 }

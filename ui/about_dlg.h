@@ -12,4 +12,6 @@ class CAboutDlg : public CDialog {
     BOOL OnInitDialog() override;
     // Frees the logo's bitmap.
     void OnDestroy() override;
+    // F1: the guide's first page, which says what the program is.
+    DWORD HelpContext() const override;
 };

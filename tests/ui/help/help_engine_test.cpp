@@ -11,9 +11,17 @@
 // 4. The real engine: with the built guide beside the executable, each
 //    window's context brings up a help window of class "HH Parent" captioned
 //    "Keyfolio Help" and shows no message; closing the help closes it.
+// 5. Each help file missing in turn, with the systems' own engines: without
+//    the guide but with the ".HLP" file, the old engine is asked for it;
+//    with neither, "Failed to launch help." and no engine is started.
+// 6. F1 in the About box opens the guide's first page (context 105).
 #include "help_test_support.h"
 
+#include "ui/about_dlg.h"
+
 #include <htmlhelp.h>
+
+#include <fstream>
 
 using namespace help_test;
 
@@ -148,6 +156,45 @@ TEST_F(Help, TheSystemsEngineOpensEveryWindowsPage) {
         for (HWND window : windows)
             EXPECT_FALSE(IsWindow(window));
     }
+}
+
+// 5
+TEST_F(Help, EachHelpFileMissingInTurn) {
+    GuideBeside noGuide(GuideBeside::Nothing);
+    CWinApp& app = *AfxGetApp();
+    const std::string hlp = app.m_strHelpFilePath;
+    DeleteFileA(hlp.c_str());
+    {
+        SCOPED_TRACE("neither the guide nor the .HLP file");
+        ui_test::MessageBoxes boxes;
+        HtmlHelpCalls htmlHelp;
+        app.WinHelp(IDH_MAIN_WINDOW);
+        EXPECT_TRUE(htmlHelp.calls.empty());
+        ASSERT_EQ(boxes.Calls().size(), 1u);
+        EXPECT_EQ(boxes.Calls()[0].text, "Failed to launch help.");
+    }
+    {
+        SCOPED_TRACE("the .HLP file without the guide");
+        { std::ofstream(hlp, std::ios::binary) << "?_"; }
+        ui_test::MessageBoxes boxes;
+        WinHelpCalls winHelp;
+        app.WinHelp(IDH_SECURITY);
+        EXPECT_EQ(winHelp.files, std::vector<std::string>{hlp});
+        EXPECT_EQ(winHelp.contexts, std::vector<DWORD>{IDH_SECURITY});
+        EXPECT_TRUE(boxes.Calls().empty());
+        DeleteFileA(hlp.c_str());
+    }
+}
+
+// 6
+TEST_F(Help, F1InTheAboutBoxOpensTheFirstPage) {
+    GuideBeside guide(GuideBeside::Nothing);
+    WinHelpCalls winHelp;
+    CAboutDlg about;
+    ASSERT_TRUE(about.Create());
+    SendMessageA(about.m_hWnd, WM_HELP, 0, 0);
+    EXPECT_EQ(winHelp.contexts, std::vector<DWORD>{IDH_ABOUT});
+    about.EndDialog(IDCANCEL);
 }
 
 } // namespace
