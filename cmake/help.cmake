@@ -34,6 +34,13 @@ add_test(NAME help_file
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/help/check_help_file.py
                  ${KEYFOLIO_CHMLS} ${KEYFOLIO_HELP_FILE} ${CMAKE_SOURCE_DIR}/help/context_ids.h)
 
+# Every button, choice and label of each window with help, and every message
+# of the string table, has its place in the guide.
+add_test(NAME help_covers_program
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/help/check_guide_covers_program.py
+                 ${KEYFOLIO_CHMLS} ${KEYFOLIO_HELP_FILE} ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)
+set_tests_properties(help_covers_program PROPERTIES PASS_REGULAR_EXPRESSION "1 passed, 0 failed")
+
 # The help tests place the built guide beside themselves and run the built
 # program with the guide beside it; they find both by their paths from their
 # own folder.
