@@ -19,11 +19,15 @@
 //    the password again and saves it before the end).
 // 4. The settings: LockAfterMinutes and LockOnMinimise read as plain
 //    numbers, anything else as their defaults.
+// 5. The secrets the window held are cleared where they lay: the
+//    secret-clearing seam sees the master password, the file key and the
+//    texts of every entry that was read (its password among them) cleared.
 #include "workflow_support.h"
 
 #include "database/info_database_probe.h"
 #include "keeper/keeper_session.h"
 #include "support/keyboard_mouse.h"
+#include "secure_zero.h"
 #include "ui/lock_settings.h"
 
 #include <string>
@@ -339,6 +343,55 @@ TEST_F(Lock, SettingsReadAsPlainNumbers) {
         EXPECT_EQ(LockAfterMinutes(), row.minutes);
         EXPECT_EQ(LockOnMinimise(), row.onMinimise);
     }
+}
+
+// The memory the secret-clearing seam saw cleared.
+std::vector<std::pair<const unsigned char*, std::size_t>> g_cleared;
+void RecordCleared(const void* memory, std::size_t size) {
+    g_cleared.emplace_back(static_cast<const unsigned char*>(memory), size);
+}
+bool SeenCleared(const void* memory, std::size_t size) {
+    const auto* begin = static_cast<const unsigned char*>(memory);
+    for (const auto& [at, length] : g_cleared)
+        if (begin >= at && begin + size <= at + length)
+            return true;
+    return false;
+}
+
+// 5
+TEST_F(Lock, EverySecretHeldIsClearedWhereItLay) {
+    Open(LoginWith({"Secret"}));
+    ChooseFromList(Hwnd(), "Bank");
+    ChooseFromList(Hwnd(), "Mail");
+    const CInfoDatabase& database = Dlg().m_session.Database();
+    struct Region {
+        const char* what;
+        const void* at;
+        std::size_t size;
+    };
+    std::vector<Region> secrets = {
+        {"the master password", Probe(database).MasterPassword().text,
+         Probe(database).MasterPassword().length},
+        {"the file key", Probe(database).FileKey().text, Probe(database).FileKey().length},
+    };
+    for (const char* description : {"Bank", "Mail"}) {
+        const CInfoEntry* entry = database.FindEntry(description);
+        ASSERT_NE(entry, nullptr);
+        const std::string_view password = entry->Text(CInfoEntry::kPassword);
+        secrets.push_back({description, password.data(), password.size()});
+    }
+    g_cleared.clear();
+    SetSecureZeroObserver(&RecordCleared);
+    m_dialogs.Then([&](CDialog& security) {
+        SetSecureZeroObserver(nullptr);
+        for (const Region& secret : secrets)
+            EXPECT_TRUE(SeenCleared(secret.at, secret.size)) << secret.what;
+        LoginWith({"Secret"})(security);
+    });
+    Dlg().Lock();
+    ui_test::PumpMessages();
+    SetSecureZeroObserver(nullptr);
+    ExpectShown(StoredState(kMail), "after the unlock");
 }
 
 } // namespace
