@@ -154,6 +154,15 @@ xdotool type --delay 50 "example.org"
 hover "$main" 272 98 # the middle of Launch, 263,91 18x15
 shoot "$main" 7-tooltip-launch.png 120
 
+# Ctrl+L locks: the window emptied and disabled, the Security dialog over it;
+# the empty master password unlocks, and the typed URL is back.
+keys "$main" ctrl+l
+sleep 1
+security=$(window Security)
+shoot "$main" 9-locked.png
+keys "$security" Return
+sleep 1
+
 # Exit, and drop the typed URL at the save prompt.
 keys "$main" Escape
 sleep 1
