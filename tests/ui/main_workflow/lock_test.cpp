@@ -4,7 +4,7 @@
 //    session, a switch of user, the computer suspending, minimising with
 //    LockOnMinimise=1. States: nothing shown, a stored entry shown (its
 //    password copied to the clipboard), an edit pending, the generator open,
-//    the File Protection dialog open.
+//    the File Protection dialog open, the About box open.
 //    While locked: the fields, the list and the session are empty (no
 //    master password, no entry), every control is disabled, the program's
 //    password is off the clipboard, the open dialog is closed, and the
@@ -142,6 +142,8 @@ const std::vector<State>& States() {
          IDD_PASSGEN, StoredState(kBank)},
         {"File Protection open", [](WorkflowTest& t) { ChooseFromList(t.Hwnd(), "Bank"); },
          IDD_FILE_PROTECTION, StoredState(kBank)},
+        {"the About box open", [](WorkflowTest& t) { ChooseFromList(t.Hwnd(), "Bank"); },
+         IDD_ABOUTBOX, StoredState(kBank)},
     };
     return states;
 }
@@ -202,6 +204,8 @@ TEST_F(Lock, EveryCauseInEveryState) {
                 ui_test::Click(Hwnd(), IDC_GENERATE_PASSWORD);
             else if (state.openDialog == IDD_FILE_PROTECTION)
                 SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_FILE_PROTECTION, 0);
+            else if (state.openDialog == IDD_ABOUTBOX)
+                ui_test::Click(Hwnd(), IDC_ABOUT);
             else
                 cause.bring(*this);
             ui_test::PumpMessages();
