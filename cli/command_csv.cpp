@@ -3,7 +3,9 @@
 #include "cli/csv_entries.h"
 #include "cli/exit_codes.h"
 #include "cli/session.h"
+#include "cli/code_page.h"
 #include "cli/system_text.h"
+#include "cli/utf8.h"
 
 #include "file_layer.h"
 #include "database/safe_file_write.h"
@@ -28,6 +30,27 @@ int CsvPath(CommandRun& run, std::string& path) {
 
 std::span<const unsigned char> BytesOf(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
+
+// True when the UTF-8 `text` holds a C1 control (U+0080 to U+009F): what the
+// bytes a code page leaves undefined turn into, never a character of a text.
+bool HoldsC1Controls(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if (lead == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
 }
 
 bool ParsePolicy(const std::string& text, DuplicatePolicy& policy) {
@@ -117,7 +140,18 @@ int RunImport(CommandRun& run) {
         run.Error("cannot read " + shownPath);
         return kExitUnreadable;
     }
-    const std::string_view csv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string_view csv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // An older export in the code page, not UTF-8: read as the code page
+    // once that is said (a file that is neither is refused by the parser).
+    SecretString fromCodePage;
+    if (FindInvalidUtf8(csv) != std::string_view::npos) {
+        fromCodePage.Text().reserve(csv.size() * 3);
+        if (CodePageToUtf8(csv, fromCodePage.Text()) && !HoldsC1Controls(fromCodePage.Text())) {
+            run.Error("notice: " + shownPath + " is not UTF-8; it is read as " + CodePageName() +
+                      ", as older exports are written");
+            csv = fromCodePage.Text();
+        }
+    }
 
     // A malformed file is refused before anything is asked.
     {
@@ -159,6 +193,20 @@ int RunImport(CommandRun& run) {
     const bool ran = saved.result == SaveResult::Saved || saved.result == SaveResult::Refused ||
                      saved.result == SaveResult::NothingToSave;
     if (ran) {
+        run.Print(shownPath + " read as " + report.layout + ".");
+        if (!report.intoComments.empty()) {
+            run.Print("Columns without a field of their own went into the comments, each value "
+                      "under its column's name: " +
+                      Joined(report.intoComments) + ".");
+        }
+        if (!report.leftOut.empty()) {
+            run.Print("The exporting program's bookkeeping columns were left out: " +
+                      Joined(report.leftOut) + ".");
+        }
+        if (report.emptyRows > 0) {
+            run.Print("Skipped " + std::to_string(report.emptyRows) + " empty row" +
+                      (report.emptyRows == 1 ? "." : "s."));
+        }
         for (const std::string& notice : report.notices) {
             run.Print(shownPath + " " + notice);
         }

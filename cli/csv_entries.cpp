@@ -1,5 +1,7 @@
 #include "cli/csv_entries.h"
 
+#include "cli/csv_layouts.h"
+
 #include "cli/code_page.h"
 #include "cli/entry_fields.h"
 #include "cli/entry_list.h"
@@ -18,21 +20,6 @@ namespace {
 enum Column { kGroup, kTitle, kUsername, kPassword, kUrl, kNotes, kColumnCount };
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
     "Group", "Title", "Username", "Password", "URL", "Notes"};
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string LinePrefix(std::size_t line) {
     return "line " + std::to_string(line) + ": ";
@@ -59,15 +46,56 @@ bool AddTexts(CInfoDatabase& database, const EntryInput& texts) {
     return database.AddEntry(texts.ForDatabase()) == EntryChange::Stored;
 }
 
+// Where a layout's texts are in a file's header.
+struct Mapping {
+    const CsvLayout* layout = nullptr;
+    std::optional<std::size_t> group, title, userName, password, url, notes;
+    // Columns that hold data the entry has no field for: their values go
+    // into the comments under a line with the column's name.
+    std::vector<std::size_t> intoComments;
+};
+
+// The URLs of a field that may list several, one per line or separated by
+// commas.
+std::vector<std::string_view> SplitUrls(std::string_view field) {
+    std::vector<std::string_view> urls;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= field.size(); ++i) {
+        if (i == field.size() || field[i] == '\n' || field[i] == '\r' || field[i] == ',') {
+            std::string_view url = field.substr(start, i - start);
+            while (!url.empty() && url.front() == ' ') {
+                url.remove_prefix(1);
+            }
+            while (!url.empty() && url.back() == ' ') {
+                url.remove_suffix(1);
+            }
+            if (!url.empty()) {
+                urls.push_back(url);
+            }
+            start = i + 1;
+        }
+    }
+    return urls;
+}
+
+// True when every field of the record is empty: a row of separators only.
+bool IsEmptyRow(const CsvTable& table, std::size_t record) {
+    for (std::size_t i = 0; i < table.FieldCount(record); ++i) {
+        if (!table.Field(record, i).empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // One row of the table made ready for the database; nothing when refused
-// (the reason in `refusal`).
-bool ReadRow(const CsvTable& table, std::size_t record,
-             const std::array<std::optional<std::size_t>, kColumnCount>& columns, EntryInput& texts,
-             std::string& refusal) {
-    const auto field = [&](Column column) -> std::string_view {
-        return columns[column] ? table.Field(record, *columns[column]) : std::string_view();
+// (the reason in `refusal`). `title` is the row's title as the layout gives
+// it.
+bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
+             std::string_view title, EntryInput& texts, std::string& refusal) {
+    const auto field = [&](const std::optional<std::size_t>& column) -> std::string_view {
+        return column ? table.Field(record, *column) : std::string_view();
     };
-    std::string_view title = field(kTitle);
     while (!title.empty() && (title.back() == ' ' || title.back() == '\t')) {
         title.remove_suffix(1);
     }
@@ -75,17 +103,49 @@ bool ReadRow(const CsvTable& table, std::size_t record,
         refusal = "the row has no title";
         return false;
     }
-    const std::string description = DescriptionFromGroupAndTitle(field(kGroup), field(kTitle));
+    const std::string_view group = field(mapping.group);
+    const std::string description =
+        mapping.layout->groupIsWholePath
+            ? (group.empty() ? std::string(title) : std::string(group) + "/" + std::string(title))
+            : DescriptionFromGroupAndTitle(group, title);
     std::string comments;
     std::string hint;
     WipeOnExit wipeComments(comments);
     WipeOnExit wipeHint(hint);
-    SplitNotes(field(kNotes), comments, hint);
+    SplitNotes(field(mapping.notes), comments, hint);
+
+    std::string_view url = field(mapping.url);
+    std::string otherUrls;
+    WipeOnExit wipeOtherUrls(otherUrls);
+    if (mapping.layout->urlsSeveral) {
+        const std::vector<std::string_view> urls = SplitUrls(url);
+        url = urls.empty() ? std::string_view() : urls.front();
+        for (std::size_t i = 1; i < urls.size(); ++i) {
+            otherUrls += (i == 1 ? "" : ", ") + std::string(urls[i]);
+        }
+    }
+    // The data that has no field of its own, each under its column's name.
+    const auto appendLabelled = [&comments](std::string_view label, std::string_view value) {
+        if (value.empty()) {
+            return;
+        }
+        if (!comments.empty()) {
+            comments += "\r\n";
+        }
+        comments += std::string(label) + ": " + WithCrLfLineEnds(value);
+    };
+    for (std::size_t column : mapping.intoComments) {
+        appendLabelled(table.Field(0, column), table.Field(record, column));
+    }
+    appendLabelled("Other URLs", otherUrls);
 
     const std::pair<std::string_view, EntryField> conversions[] = {
-        {description, EntryField::Description},   {field(kUsername), EntryField::UserName},
-        {field(kPassword), EntryField::Password}, {field(kUrl), EntryField::Url},
-        {comments, EntryField::Comments},         {hint, EntryField::Hint},
+        {description, EntryField::Description},
+        {field(mapping.userName), EntryField::UserName},
+        {field(mapping.password), EntryField::Password},
+        {url, EntryField::Url},
+        {comments, EntryField::Comments},
+        {hint, EntryField::Hint},
     };
     for (const auto& [utf8, target] : conversions) {
         if (auto problem = ConvertField(utf8, InfoOf(target).label, texts.Text(target))) {
@@ -95,6 +155,9 @@ bool ReadRow(const CsvTable& table, std::size_t record,
     }
     if (auto problem = PrepareEntryTexts(texts)) {
         refusal = *problem;
+        if (!mapping.intoComments.empty() || !otherUrls.empty()) {
+            refusal += " (the comments include the columns that have no field of their own)";
+        }
         return false;
     }
     return true;
@@ -176,27 +239,75 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
         error = {1, "the file has no header line"};
         return false;
     }
-    std::array<std::optional<std::size_t>, kColumnCount> columns;
+    std::vector<std::string_view> header;
     for (std::size_t i = 0; i < table.FieldCount(0); ++i) {
-        for (std::size_t column = 0; column < kColumnCount; ++column) {
-            if (!columns[column] &&
-                SameIgnoringAsciiCase(table.Field(0, i), kColumnNames[column])) {
-                columns[column] = i;
-            }
-        }
+        header.push_back(table.Field(0, i));
     }
-    if (!columns[kTitle]) {
-        error = {table.Line(0), "the header has no Title column"};
+    Mapping mapping;
+    mapping.layout = FindCsvLayout(header);
+    if (mapping.layout == nullptr) {
+        error = {table.Line(0), "the header matches none of the layouts this tool reads; the "
+                                "header must name one of these sets of columns (in any order "
+                                "and letter case): " +
+                                    AcceptedCsvHeaders()};
         return false;
     }
+    const CsvLayout& layout = *mapping.layout;
+    report.layout = layout.name;
+    const std::pair<const char*, std::optional<std::size_t>*> roles[] = {
+        {layout.group, &mapping.group},       {layout.title, &mapping.title},
+        {layout.userName, &mapping.userName}, {layout.password, &mapping.password},
+        {layout.url, &mapping.url},           {layout.notes, &mapping.notes},
+    };
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        bool used = false;
+        for (const auto& [name, column] : roles) {
+            if (name != nullptr && !*column && SameColumnName(header[i], name)) {
+                *column = i;
+                used = true;
+            }
+        }
+        bool bookkeeping = false;
+        for (const char* name : layout.bookkeeping) {
+            bookkeeping = bookkeeping || SameColumnName(header[i], name);
+        }
+        if (used) {
+            continue;
+        }
+        // Another column of the same name as a used one, or an unnamed one,
+        // holds data all the same.
+        if (bookkeeping) {
+            report.leftOut.emplace_back(header[i]);
+        } else {
+            mapping.intoComments.push_back(i);
+            report.intoComments.emplace_back(header[i].empty() ? "(unnamed)" : header[i]);
+        }
+    }
+    // Titles made from URLs are numbered when a host repeats in the file.
+    std::map<std::string, int> hostsSeen;
 
     // Which row added each description, for duplicates inside the file.
     std::map<std::string, std::size_t> addedOnLine;
     for (std::size_t record = 1; record < table.RecordCount(); ++record) {
         const std::size_t line = table.Line(record);
+        if (IsEmptyRow(table, record)) {
+            ++report.emptyRows;
+            continue;
+        }
+        std::string title;
+        WipeOnExit wipeTitle(title);
+        if (layout.titleFromUrlHost) {
+            title = UrlHost(mapping.url ? table.Field(record, *mapping.url) : std::string_view());
+            const int seen = ++hostsSeen[LowerAnsi(title)];
+            if (seen > 1 && !title.empty()) {
+                title += " (" + std::to_string(seen) + ")";
+            }
+        } else if (mapping.title) {
+            title = table.Field(record, *mapping.title);
+        }
         EntryInput texts;
         std::string refusal;
-        if (!ReadRow(table, record, columns, texts, refusal)) {
+        if (!ReadRow(table, record, mapping, title, texts, refusal)) {
             report.refusals.push_back(LinePrefix(line) + refusal);
             continue;
         }

@@ -24,8 +24,12 @@ enum class DuplicatePolicy {
 };
 
 struct ImportReport {
-    std::vector<std::string> refusals; // "line N: why", one per refused row
-    std::vector<std::string> notices;  // "line N: what was done", skips and renames
+    std::string layout;                    // the layout the header was read as
+    std::vector<std::string> intoComments; // columns whose values went into the comments
+    std::vector<std::string> leftOut;      // the exporting program's bookkeeping columns
+    int emptyRows = 0;                     // rows of separators only, skipped
+    std::vector<std::string> refusals;     // "line N: why", one per refused row
+    std::vector<std::string> notices;      // "line N: what was done", skips and renames
     int added = 0;
     int replaced = 0;
     int skipped = 0;
@@ -33,14 +37,20 @@ struct ImportReport {
 };
 
 // Adds the rows of the CSV text `csv` to `database` (in memory only). The
-// header names the columns, without regard to case or order; Title is
-// needed, unknown columns are ignored. A non-empty Group becomes a prefix
-// "Group/" of the title without its first component (the exporting
-// keeper's root group). A row is refused when it has no title, a text the
-// code page cannot hold, a text longer than its field takes, or (with
-// Refuse) a description held already (also by an earlier row). False,
-// with `error` and nothing added, when the text is not acceptable CSV or
-// has no Title column.
+// header names the columns, without regard to case or order, and tells the
+// layout (cli/csv_layouts.h): this program's own, a browser's, a vault's, a
+// desktop keeper's. In this program's layout a non-empty Group becomes a
+// prefix "Group/" of the title without its first component (the exporting
+// keeper's root group); a vault's folder is the whole prefix. A column that
+// holds data and has no field goes into the comments, each value under a
+// line "<column>: ", and so do a vault's URLs after the first; the
+// exporting program's bookkeeping columns are left out; both are named in
+// the report. Rows of separators only are skipped. A row is refused when it
+// has no title, a text the code page cannot hold, a text longer than its
+// field takes (the comments with what went into them), or (with Refuse) a
+// description held already (also by an earlier row). False, with `error`
+// and nothing added, when the text is not acceptable CSV or its header
+// matches no layout (the error lists the accepted headers).
 bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabase& database,
                       ImportReport& report, CsvError& error);
 

@@ -15,11 +15,15 @@
 //    unless --skip-bad-rows, which imports the other rows.
 // 4. --on-duplicate skip, replace and rename, against the database and
 //    within the file.
-// 5. The header's names in any order and case, unknown columns ignored,
-//    a byte-order mark and CR LF line ends; a missing column is empty.
+// 5. The header's names in any order and case, a byte-order mark and CR LF
+//    line ends; a missing column is empty; a column that has no field goes
+//    into the comments under its name, never dropped.
 // 6. Malformed files (an unclosed quote, a wrong number of fields, bytes
-//    that are not UTF-8, no Title column, no file) are refused with their
-//    line number, before the master password is asked, and nothing changes.
+//    that are not UTF-8, a header of no known layout, no file) are refused
+//    with their line number, before the master password is asked, and
+//    nothing changes; the refusal of a header lists the accepted ones.
+// 7. A file that is not UTF-8 but valid in code page 1252 (an older export)
+//    is read as that code page after a notice.
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -220,11 +224,24 @@ TEST(CliCsv, HeaderInAnyOrderAndCase) {
     RunImportRows({
         {"names in another order and case, an unknown column, BOM, CR LF",
          "\xEF\xBB\xBFnotes,Extra,PASSWORD,title,uRl\r\n"
-         "\"c1\r\nHint: h1\",ignored,pw1,One,http://one\r\n",
+         "\"c1\r\nHint: h1\",kept,pw1,One,http://one\r\n",
          {},
          0,
          {},
-         {{"Bank", "old", "old", "", "", ""}, {"One", "", "pw1", "h1", "c1", "http://one"}}},
+         {{"Bank", "old", "old", "", "", ""},
+          {"One", "", "pw1", "h1", "c1\r\nExtra: kept", "http://one"}}},
+    });
+}
+
+// 7
+TEST(CliCsv, AnOlderExportInTheCodePageIsReadAfterANotice) {
+    RunImportRows({
+        {"code page 1252 bytes, not UTF-8",
+         kHeader + "Caf\xE9,J\xFCrgen,pw\n",
+         {},
+         0,
+         {"notice: ", " is not UTF-8; it is read as code page 1252"},
+         {{"Bank", "old", "old", "", "", ""}, {"Caf\xE9", "J\xFCrgen", "pw", "", "", ""}}},
     });
 }
 
@@ -243,17 +260,19 @@ TEST(CliCsv, MalformedFilesChangeNothing) {
          3,
          {"line 3: the record has 2 fields, the first has 3"},
          kHeld},
-        {"not UTF-8 (a code page 1252 byte)",
-         kHeader + "a,b,c\nd,\xE9,f\n",
+        {"neither UTF-8 nor code page 1252 (0x81 is no character there)",
+         kHeader + "a,b,c\nd,\x81,f\n",
          {},
          3,
          {"line 3: the text is not valid UTF-8"},
          kHeld},
-        {"no Title column",
+        {"a header of no known layout",
          "Name,Password\nx,y\n",
          {},
          3,
-         {"line 1: the header has no Title column"},
+         {"line 1: the header matches none of the layouts this tool reads",
+          "Group, Title, Username, Password, URL, Notes; or name, url, username, password, note",
+          "Account, Login Name, Password, Web Site, Comments"},
          kHeld},
         {"skipping bad rows does not take malformed files",
          kHeader + "a,b,c\n\"open\n",
