@@ -37,7 +37,34 @@ int UsageError(Console& console, const std::string& message) {
     return kExitUsage;
 }
 
-int Run(const std::vector<std::string>& arguments, CliContext& context) {
+// "-h" is "--help", except as the value of an option that takes one.
+std::vector<std::string> WithLongHelp(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = arguments;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--") {
+            break;
+        }
+        if (words[i] != "-h") {
+            continue;
+        }
+        bool isValue = false;
+        if (i > 0) {
+            for (const CommandInfo& command : Commands()) {
+                for (const OptionSpec& option : command.options) {
+                    isValue = isValue || (option.takesValue && words[i - 1] == option.name);
+                }
+            }
+            isValue = isValue || words[i - 1] == "--file";
+        }
+        if (!isValue) {
+            words[i] = "--help";
+        }
+    }
+    return words;
+}
+
+int Run(const std::vector<std::string>& given, CliContext& context) {
+    const std::vector<std::string> arguments = WithLongHelp(given);
     Console& console = context.console;
     // The tool's own options end at the first word that is not one.
     std::size_t commandAt = 0;
@@ -75,9 +102,13 @@ int Run(const std::vector<std::string>& arguments, CliContext& context) {
             console.Out(WithOutputLineEnds(ToolHelp()));
             return kExitOk;
         }
-        const CommandInfo* asked = FindCommand(arguments[commandAt + 1]);
-        if (asked == nullptr || commandAt + 2 < arguments.size()) {
+        if (commandAt + 2 < arguments.size()) {
             return UsageError(console, "help takes one command's name");
+        }
+        const CommandInfo* asked = FindCommand(arguments[commandAt + 1]);
+        if (asked == nullptr) {
+            return UsageError(console,
+                              "help: there is no command '" + arguments[commandAt + 1] + "'");
         }
         console.Out(WithOutputLineEnds(CommandHelp(*asked)));
         return kExitOk;

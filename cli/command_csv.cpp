@@ -45,6 +45,11 @@ bool HoldsC1Controls(std::string_view text) {
     return false;
 }
 
+// "1 entry", "2 entries".
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) {
@@ -113,7 +118,7 @@ int RunExport(CommandRun& run) {
     }
     run.Error("warning: " + shownPath +
               " holds every password in the clear; keep it safe and delete it when done");
-    run.Print("Exported " + std::to_string(file.Database().EntryCount()) + " entries to " +
+    run.Print("Exported " + Counted(file.Database().EntryCount(), "entry", "entries") + " to " +
               shownPath + ".");
     return kExitOk;
 }
@@ -222,11 +227,12 @@ int RunImport(CommandRun& run) {
     if (const int code = ReportSaveResult(run, saved)) {
         return code;
     }
-    std::string summary = "Imported " + std::to_string(report.added + report.renamed) +
-                          " new entries, replaced " + std::to_string(report.replaced) +
-                          ", skipped " + std::to_string(report.skipped) + " duplicates";
+    std::string summary = "Imported " +
+                          Counted(report.added + report.renamed, "new entry", "new entries") +
+                          ", replaced " + std::to_string(report.replaced) + ", skipped " +
+                          Counted(report.skipped, "duplicate", "duplicates");
     if (!report.refusals.empty()) {
-        summary += ", left out " + std::to_string(report.refusals.size()) + " refused rows";
+        summary += ", left out " + Counted(report.refusals.size(), "refused row", "refused rows");
     }
     run.Print(summary + ".");
     return kExitOk;

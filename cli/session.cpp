@@ -43,7 +43,9 @@ int SecretSource::Read(std::string_view prompt, std::string_view what, bool conf
         m_run.Error("no answer for " + std::string(what));
         return kExitUsage;
     }
-    if (again.Text() != secret.Text()) {
+    // Blanks at the end do not count, as the window takes passwords.
+    if (std::string_view(again.Text()).substr(0, TrimmedLength(again.Text())) !=
+        std::string_view(secret.Text()).substr(0, TrimmedLength(secret.Text()))) {
         m_run.Error("the two entries of " + std::string(what) + " are not the same");
         return kExitUsage;
     }
@@ -127,7 +129,8 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bo
         if (const int code = secrets.Read(prompt, "the master password", false, again)) {
             return code;
         }
-        if (again.Text() != typed.Text()) {
+        if (std::string_view(again.Text()).substr(0, TrimmedLength(again.Text())) !=
+            std::string_view(typed.Text()).substr(0, TrimmedLength(typed.Text()))) {
             run.Error("the two entries of the master password are not the same");
             return kExitUsage;
         }

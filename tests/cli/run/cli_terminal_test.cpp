@@ -11,7 +11,7 @@
 //    edit to the file as the other program left it: both changes are in it.
 // 4. A database that does not exist yet: the master password is asked a
 //    second time before add creates the file; a different second answer
-//    creates nothing.
+//    creates nothing; blanks at the end of either answer do not count.
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -132,9 +132,10 @@ TEST(CliTerminal, NewDatabaseAsksTheMasterPasswordTwice) {
     EXPECT_NE(differ.err.find("are not the same"), std::string::npos) << differ.err;
     EXPECT_FALSE(FileExists(db));
 
+    // Blanks at the end do not count, as the window takes a password.
     const CliResult created =
         RunOnTerminal({"--file", db, "add", "First"}, {{"Master password: ", "chosen\n"},
-                                                       {"Repeat the master password", "chosen\n"},
+                                                       {"Repeat the master password", "chosen  \n"},
                                                        {"Password for the entry: ", "pw\n"},
                                                        {"Repeat it: ", "pw\n"}});
     EXPECT_EQ(created.exitCode, 0) << created.err;

@@ -1,12 +1,13 @@
 // The command line itself: help, version, and what is not a valid command
 // line.
-// 1. --help, help COMMAND and COMMAND --help print to standard output and
-//    exit 0; the tool's help lists every command and the exit codes, a
-//    command's help its own options.
+// 1. --help, -h, help COMMAND, COMMAND --help and COMMAND -h print to
+//    standard output and exit 0; the tool's help lists every command and the
+//    exit codes, a command's help its own options. "-h" as an option's value
+//    is that value.
 // 2. Usage errors exit 1 with a message on standard error and nothing on
 //    standard output: no command, an unknown command or option, an option
 //    without its value or given twice, the wrong number of operands, help
-//    for an unknown command.
+//    for an unknown command (which names it).
 // 3. Options may stand before or after the command; "--" lets a
 //    description start with a dash.
 #include "cli_test_support.h"
@@ -40,6 +41,8 @@ TEST(CliUsage, HelpAndVersion) {
         {{"add", "--help"}, {"add DESCRIPTION", "--generate", "--length N", "--starts-with"}},
         {{"edit", "--help"}, {"--set-password", "--new-description"}},
         {{"generate", "--help"}, {"--count N", "Passgen"}},
+        {{"-h"}, {"Usage: keyfolio-cli", "Exit codes:"}},
+        {{"add", "-h"}, {"add DESCRIPTION", "--generate"}},
         {{"--version"}, {"keyfolio-cli 1."}},
     };
     for (const Row& row : rows) {
@@ -71,7 +74,8 @@ TEST(CliUsage, UsageErrors) {
         {{"show"}, "show takes one operand"},
         {{"show", "a", "b"}, "show takes one operand"},
         {{"list", "extra"}, "list takes no operand"},
-        {{"help", "nothing"}, "help takes one command's name"},
+        {{"help", "nothing"}, "help: there is no command 'nothing'"},
+        {{"help", "add", "edit"}, "help takes one command's name"},
         {{"show", "Bank", "--field", "password", "--show-password"}, "not with --field"},
         {{"export"}, "give the CSV file with --csv FILE"},
         {{"add", "X", "--generate", "--set-password"}, "add takes no"},
