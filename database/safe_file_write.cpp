@@ -104,3 +104,11 @@ bool KeepCopyBeside(FileLayer& layer, const std::string& path, const std::string
     std::string kept;
     return WriteToFreeName(layer, path + suffix, content, kept);
 }
+
+void RemoveLeftoverTemporaryFiles(FileLayer& layer, const std::string& path) {
+    for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
+        if (!layer.Remove(NumberedName(path + ".tmp", attempt))) {
+            return;
+        }
+    }
+}

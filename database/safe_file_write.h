@@ -43,3 +43,10 @@ bool ReplaceFileContent(FileLayer& layer, const std::string& path,
 // `path` to be kept; false when the file could not be read or copied (a
 // partial copy is removed). The file at `path` is never changed.
 bool KeepCopyBeside(FileLayer& layer, const std::string& path, const std::string& suffix);
+
+// Removes the temporary files that saves of `path` interrupted before their
+// end left behind: "<path>.tmp", "<path>.tmp-2", ... in turn, up to the first
+// name that is not there (each save takes the first free one, so what they
+// leave is always such a run). Only for a caller that holds the file's save
+// lock, so that no save of another program is using one of them.
+void RemoveLeftoverTemporaryFiles(FileLayer& layer, const std::string& path);

@@ -1,5 +1,6 @@
 #include "keeper/keeper_session.h"
 
+#include "database/safe_file_write.h"
 #include "secure_zero.h"
 
 #include <new>
@@ -212,6 +213,9 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
         report.result = SaveResult::Busy;
         return report;
     }
+    // What saves that were cut short (a crash, a power cut) left beside the
+    // file goes, now that no other save can be using it.
+    RemoveLeftoverTemporaryFiles(Files(), m_strPath);
     // The database the operation replaces stays alive until it is done: the
     // caller's texts may lie in it.
     std::unique_ptr<CInfoDatabase> previous;

@@ -18,7 +18,11 @@
 //    holder is gone.
 // 7. Two processes saving the same file at once, many times: every entry
 //    of both is in the file afterwards (not on Windows, which has no fork).
+// 8. A save killed at each of its steps in turn, twice over: the next save
+//    removes the temporary files the killed ones left, and none is left by
+//    a save that ends normally or fails.
 #include "database_test_support.h"
+#include "memory_disk.h"
 
 #include "database/strong_file.h"
 #include "keeper/keeper_session.h"
@@ -413,5 +417,57 @@ TEST_F(KeeperSessionTest, TwoProcessesSavingAtOnceLoseNothing) {
     }
 }
 #endif
+
+// 8
+TEST(KeeperSessionCrash, TheNextSaveRemovesWhatKilledSavesLeft) {
+    const std::string path = "keyfolioinfo.dat";
+    const auto temporaries = [&](const dbtest::MemoryDisk& disk) {
+        std::vector<std::string> left;
+        for (const std::string& name : disk.Names())
+            if (name.rfind(path + ".tmp", 0) == 0)
+                left.push_back(name);
+        return left;
+    };
+    // The steps of one save, counted on a disk that does not fail.
+    int steps = 0;
+    {
+        dbtest::MemoryDisk disk;
+        KeeperSession session(path, &disk);
+        ASSERT_EQ(session.Open("pw"), OpenOutcome::NewFile);
+        ASSERT_TRUE(session.Add({"Seed", "", "pw", "", "", ""}).Saved());
+        disk.steps.clear();
+        ASSERT_TRUE(session.Add({"Counted", "", "pw", "", "", ""}).Saved());
+        steps = static_cast<int>(disk.steps.size());
+    }
+    ASSERT_GT(steps, 3);
+    for (int killedAt = 0; killedAt < steps; ++killedAt) {
+        SCOPED_TRACE("killed after step " + std::to_string(killedAt));
+        dbtest::MemoryDisk disk;
+        {
+            KeeperSession first(path, &disk);
+            ASSERT_EQ(first.Open("pw"), OpenOutcome::NewFile);
+            ASSERT_TRUE(first.Add({"Seed", "", "pw", "", "", ""}).Saved());
+        }
+        // Two runs of the program killed at the same step of a save.
+        for (int run = 0; run < 2; ++run) {
+            KeeperSession killed(path, &disk);
+            ASSERT_NE(killed.Open("pw"), OpenOutcome::WrongPassword);
+            disk.steps.clear();
+            disk.crashAfter = killedAt;
+            EXPECT_THROW(killed.Add({"Lost " + std::to_string(run), "", "pw", "", "", ""}),
+                         dbtest::SimulatedCrash);
+            disk.Restart(dbtest::Unflushed::Kept);
+        }
+        KeeperSession next(path, &disk);
+        ASSERT_NE(next.Open("pw"), OpenOutcome::WrongPassword);
+        ASSERT_TRUE(next.Add({"After", "", "pw", "", "", ""}).Saved());
+        EXPECT_EQ(temporaries(disk), std::vector<std::string>{});
+        // A save that fails leaves none either.
+        disk.failAt = static_cast<int>(disk.steps.size()) + 3;
+        next.Add({"Failed", "", "pw", "", "", ""});
+        disk.failAt = -1;
+        EXPECT_EQ(temporaries(disk), std::vector<std::string>{});
+    }
+}
 
 } // namespace
