@@ -50,3 +50,4 @@ int RunGenerate(CommandRun& run);
 int RunPasswd(CommandRun& run);
 int RunExport(CommandRun& run);
 int RunImport(CommandRun& run);
+int RunProtect(CommandRun& run);

@@ -18,6 +18,7 @@ constexpr OptionSpec kShowOptions[] = {
     KEYFOLIO_COMMON_OPTIONS, {"--field", true}, {"--show-password", false}};
 constexpr OptionSpec kRemoveOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--yes", false}};
 constexpr OptionSpec kPasswdOptions[] = {KEYFOLIO_COMMON_OPTIONS};
+constexpr OptionSpec kProtectOptions[] = {KEYFOLIO_COMMON_OPTIONS};
 constexpr OptionSpec kExportOptions[] = {
     KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--force", false}};
 constexpr OptionSpec kImportOptions[] = {
@@ -111,16 +112,26 @@ const std::vector<CommandInfo>& Table() {
          kExportOptions, 0, RunExport},
         {"import", "entries from a CSV file",
          "import --csv FILE [--on-duplicate skip|replace|rename] [--skip-bad-rows]",
-         "Adds the rows of a CSV file with the columns of export (or those of other\n"
-         "password keepers: Group, Title, Username, Password, URL, Notes, in any order and\n"
-         "case; other columns are ignored). A Group's first component (the root group) is\n"
-         "dropped, the rest goes before the title: \"Passwords/Work\" + \"Mail\" gives\n"
-         "\"Work/Mail\". Refused rows are reported with their line; then nothing is saved.\n"
+         "Adds the rows of a CSV file. The header row (names in any order and case) tells\n"
+         "the layout: export's (Group, Title, Username, Password, URL, Notes), a browser's\n"
+         "(name, url, username, password, note; or url, username, password, httpRealm,\n"
+         "...), a vault's (folder, name, login_uri, login_username, login_password,\n"
+         "login_totp, ...) or a desktop keeper's (Account, Login Name, Password, Web Site,\n"
+         "Comments). Columns without a field go into the comments under their names.\n"
+         "A Group's first component (the root group) is dropped, the rest goes before the\n"
+         "title: \"Passwords/Work\" + \"Mail\" gives \"Work/Mail\". Refused rows are\n"
+         "reported with their line; then nothing is saved.\n"
          "  --on-duplicate skip     leave out rows whose description exists\n"
          "  --on-duplicate replace  let them replace the entry\n"
          "  --on-duplicate rename   add them as \"Title (2)\", \"Title (3)\", ...\n"
          "  --skip-bad-rows         import the acceptable rows when others are refused\n",
          kImportOptions, 0, RunImport},
+        {"protect", "switches the file to strong or classic protection", "protect strong|classic",
+         "Saves the file at once with strong protection (AES-256-GCM under a key made from\n"
+         "the master password) or with classic protection, as the window's File\n"
+         "Protection dialog does. Earlier versions of Keyfolio cannot open a file with\n"
+         "strong protection.\n",
+         kProtectOptions, 1, RunProtect},
     };
     return table;
 }
