@@ -69,6 +69,7 @@ void EntryIndex::FreeEntry(CInfoEntry* entry) {
 }
 
 std::size_t EntryIndex::LowerBound(std::string_view key) const {
+    Settle();
     const auto at = std::lower_bound(m_order.begin(), m_order.end(), key,
                                      [](const CInfoEntry* held, std::string_view wanted) {
                                          EntryKey heldKey;
@@ -79,13 +80,56 @@ std::size_t EntryIndex::LowerBound(std::string_view key) const {
 }
 
 CInfoEntry* EntryIndex::Find(std::string_view key) const {
-    const std::size_t at = LowerBound(key);
-    if (at == m_order.size()) {
+    if (!m_added.empty()) {
+        if (const auto added = m_added.find(std::string(key)); added != m_added.end()) {
+            return added->second;
+        }
+    }
+    // The sorted part only: a search does not sort what waits.
+    const auto sortedEnd = m_order.begin() + static_cast<std::ptrdiff_t>(m_nSorted);
+    const auto at = std::lower_bound(m_order.begin(), sortedEnd, key,
+                                     [](const CInfoEntry* held, std::string_view wanted) {
+                                         EntryKey heldKey;
+                                         held->MakeKey(heldKey);
+                                         return heldKey.View() < wanted;
+                                     });
+    if (at == sortedEnd) {
         return nullptr;
     }
     EntryKey found;
-    m_order[at]->MakeKey(found);
-    return found.View() == key ? m_order[at] : nullptr;
+    (*at)->MakeKey(found);
+    return found.View() == key ? *at : nullptr;
+}
+
+void EntryIndex::Settle() const {
+    if (m_nSorted == m_order.size()) {
+        return;
+    }
+    // The waiting entries sorted by the keys kept for them, then merged with
+    // the sorted part.
+    std::vector<std::pair<std::string_view, CInfoEntry*>> waiting;
+    waiting.reserve(m_added.size());
+    for (const auto& [key, entry] : m_added) {
+        waiting.emplace_back(key, entry);
+    }
+    std::sort(waiting.begin(), waiting.end());
+    std::vector<CInfoEntry*> merged;
+    merged.reserve(m_order.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < m_nSorted; ++i) {
+        EntryKey key;
+        m_order[i]->MakeKey(key);
+        while (next < waiting.size() && waiting[next].first < key.View()) {
+            merged.push_back(waiting[next++].second);
+        }
+        merged.push_back(m_order[i]);
+    }
+    for (; next < waiting.size(); ++next) {
+        merged.push_back(waiting[next].second);
+    }
+    m_order.swap(merged);
+    m_nSorted = m_order.size();
+    m_added.clear();
 }
 
 void EntryIndex::InsertInOrder(CInfoEntry* entry) {
@@ -93,6 +137,7 @@ void EntryIndex::InsertInOrder(CInfoEntry* entry) {
     entry->MakeKey(key);
     const std::size_t at = LowerBound(key.View());
     m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(at), entry);
+    m_nSorted = m_order.size();
     m_nRecordBytes += entry->RecordLength();
 }
 
@@ -102,6 +147,7 @@ void EntryIndex::RemoveFromOrder(CInfoEntry* entry) {
     const std::size_t at = LowerBound(key.View());
     if (at < m_order.size() && m_order[at] == entry) {
         m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(at));
+        m_nSorted = m_order.size();
         m_nRecordBytes -= entry->RecordLength();
     }
 }
@@ -109,7 +155,11 @@ void EntryIndex::RemoveFromOrder(CInfoEntry* entry) {
 CInfoEntry* EntryIndex::Add(const EntryTexts& texts) {
     CInfoEntry* entry = NewEntry();
     entry->SetTexts(texts);
-    InsertInOrder(entry);
+    EntryKey key;
+    entry->MakeKey(key);
+    m_order.push_back(entry);
+    m_added.emplace(std::string(key.View()), entry);
+    m_nRecordBytes += entry->RecordLength();
     return entry;
 }
 
@@ -138,6 +188,8 @@ void EntryIndex::Clear() {
     m_nUsedInLastChunk = 0;
     m_free.clear();
     m_order.clear();
+    m_nSorted = 0;
+    m_added.clear();
     m_nRecordBytes = 0;
     // Kept at its size, so that reading into it needs no filling.
     if (m_store.size() > m_spare.size()) {
@@ -224,6 +276,7 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
     if (!sorted) {
         SortLoaded();
     }
+    m_nSorted = m_order.size();
     used = complete ? at - start : size - start;
     return complete;
 }

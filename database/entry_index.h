@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CXorStream;
@@ -31,7 +33,10 @@ class EntryIndex {
     // The entry held under `key` (a lower-cased description), or null.
     CInfoEntry* Find(std::string_view key) const;
 
-    // Adds an entry with `texts`, whose description no entry holds.
+    // Adds an entry with `texts`, whose description no entry holds. Entries
+    // added one after the other wait at the end until the order is next
+    // needed, and are then sorted into place at once: an import of many
+    // entries costs one sort, not a move of the array per entry.
     CInfoEntry* Add(const EntryTexts& texts);
 
     // Gives `entry` new texts, moving it to the place of its new key (which
@@ -62,7 +67,10 @@ class EntryIndex {
     const unsigned char* StoreEnd() const { return m_store.data() + m_store.size(); }
 
     // Every entry in the order of their keys.
-    const std::vector<CInfoEntry*>& InOrder() const { return m_order; }
+    const std::vector<CInfoEntry*>& InOrder() const {
+        Settle();
+        return m_order;
+    }
 
     // A buffer to read the next file into: the memory of the bytes read
     // before, cleared, so that a load in a running program reuses it.
@@ -82,6 +90,9 @@ class EntryIndex {
     // Sorts entries read out of order and keeps the last of those under one
     // key.
     void SortLoaded();
+    // Sorts the entries added since the order was last needed into their
+    // places.
+    void Settle() const;
 
     // The entries, in chunks that never move; freed ones wait in m_free.
     std::vector<std::unique_ptr<CInfoEntry[]>> m_chunks;
@@ -94,6 +105,10 @@ class EntryIndex {
     std::vector<unsigned char> m_spare;
     std::unique_ptr<CXorStream> m_pStoreCipher;
 
-    std::vector<CInfoEntry*> m_order;
+    // In the order of their keys up to m_nSorted; after it, the entries
+    // added since, in the order they came, found by their keys in m_added.
+    mutable std::vector<CInfoEntry*> m_order;
+    mutable std::size_t m_nSorted = 0;
+    mutable std::unordered_map<std::string, CInfoEntry*> m_added;
     std::size_t m_nRecordBytes = 0;
 };
