@@ -102,9 +102,14 @@ std::optional<std::string> MakePassgenSettings(const ParsedArguments& arguments,
 std::string PassgenMessage(PassgenResult result) {
     switch (result) {
     case PassgenResult::NoCaseChosen:
-        return "Your must choose a case in the \"Case\" box since your password contains letters.";
+        return "the password would hold letters but no letter case is chosen: give --upper, "
+               "--lower or --mixed, or set Upper=1 or Lower=1 in section Passgen of " +
+               SettingsFileDescription();
     case PassgenResult::NoTypeChosen:
-        return "You must select at least one character type in the \"Continue With\" box.";
+        return "no kind of character is chosen for the characters after the first: give "
+               "--letters, --numbers or --symbols, or set Letters=1, Numbers=1 or Symbols=1 in "
+               "section Passgen of " +
+               SettingsFileDescription();
     case PassgenResult::RandomFailed:
         return "The system's random source could not supply random numbers.";
     case PassgenResult::Generated:

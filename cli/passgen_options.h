@@ -27,7 +27,8 @@ bool HasPassgenOption(const ParsedArguments& arguments);
 std::optional<std::string> MakePassgenSettings(const ParsedArguments& arguments,
                                                PassgenSettings& settings);
 
-// The message for a generator result (110, 111, 116), as the window's.
+// The message for a generator result that made no password: which option to
+// give, or which setting of which file to change.
 std::string PassgenMessage(PassgenResult result);
 
 // The decimal number `text` (digits only) into `value`; false when it is

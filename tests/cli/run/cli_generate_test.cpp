@@ -150,11 +150,14 @@ TEST(CliGenerate, BrokenRulesAndBadOptions) {
         {"no kind after the first character (stored)",
          {"[Passgen]\nLetters=0\nNumbers=0\nSymbols=0\n"},
          {},
-         "You must select at least one character type in the \"Continue With\" box."},
+         "no kind of character is chosen for the characters after the first: give "
+         "--letters, --numbers or --symbols, or set Letters=1, Numbers=1 or Symbols=1 in "
+         "section Passgen of "},
         {"letters without a case (stored)",
          {"[Passgen]\nUpper=0\nLower=0\n"},
          {"--letters"},
-         "Your must choose a case in the \"Case\" box since your password contains letters."},
+         "the password would hold letters but no letter case is chosen: give --upper, --lower "
+         "or --mixed, or set Upper=1 or Lower=1 in section Passgen of "},
         {"length below 5", {}, {"--length", "4"}, "--length must be a whole number from 5 to 50"},
         {"length above 50", {}, {"--length", "51"}, "--length must be"},
         {"length not a number", {}, {"--length", "8x"}, "--length must be"},
