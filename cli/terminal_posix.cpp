@@ -12,9 +12,11 @@
 
 namespace {
 
-// The terminal and its modes while echo is off, for the signal handler.
+// The terminal, its modes from before and its modes with echo off, for the
+// signal handlers.
 int g_terminal = -1;
 struct termios g_savedModes;
+struct termios g_quietModes;
 
 constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -25,6 +27,32 @@ extern "C" void RestoreModesAndResignal(int signalNumber) {
     }
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
+}
+
+// Ctrl+Z: the terminal's modes go back as they were while the tool is
+// stopped (the shell gets its echo), and echo goes off again the moment it
+// continues, whatever the shell left the terminal in.
+extern "C" void StopWithModesRestored(int) {
+    const int saved = errno;
+    if (g_terminal >= 0) {
+        ::tcsetattr(g_terminal, TCSAFLUSH, &g_savedModes);
+    }
+    struct sigaction previous = {};
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, &previous);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP); // stopped here until continued
+    ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    ::sigaction(SIGTSTP, &previous, nullptr);
+    if (g_terminal >= 0) {
+        ::tcsetattr(g_terminal, TCSAFLUSH, &g_quietModes);
+    }
+    errno = saved;
 }
 
 void WriteAll(int fd, std::string_view text) {
@@ -47,6 +75,8 @@ class EchoOff {
         if (::tcgetattr(terminal, &g_savedModes) != 0) {
             return;
         }
+        g_quietModes = g_savedModes;
+        g_quietModes.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
         g_terminal = terminal;
         struct sigaction action = {};
         action.sa_handler = RestoreModesAndResignal;
@@ -54,10 +84,12 @@ class EchoOff {
         for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
             ::sigaction(kRestoringSignals[i], &action, &m_previous[i]);
         }
+        struct sigaction stop = {};
+        stop.sa_handler = StopWithModesRestored;
+        sigemptyset(&stop.sa_mask);
+        ::sigaction(SIGTSTP, &stop, &m_previousStop);
         // Type-ahead, which was shown, is dropped with the change.
-        struct termios quiet = g_savedModes;
-        quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOE | ECHOK | ECHONL));
-        m_active = ::tcsetattr(terminal, TCSAFLUSH, &quiet) == 0;
+        m_active = ::tcsetattr(terminal, TCSAFLUSH, &g_quietModes) == 0;
     }
     ~EchoOff() {
         if (g_terminal < 0) {
@@ -67,6 +99,7 @@ class EchoOff {
         for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
             ::sigaction(kRestoringSignals[i], &m_previous[i], nullptr);
         }
+        ::sigaction(SIGTSTP, &m_previousStop, nullptr);
         g_terminal = -1;
     }
     EchoOff(const EchoOff&) = delete;
@@ -77,6 +110,7 @@ class EchoOff {
     int m_terminal;
     bool m_active = false;
     struct sigaction m_previous[std::size(kRestoringSignals)] = {};
+    struct sigaction m_previousStop = {};
 };
 
 Console::ReadResult ReadLine(int terminal, std::string& line) {

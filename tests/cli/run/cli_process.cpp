@@ -52,15 +52,77 @@ bool Drain(int fd, std::string& into) {
     return got < 0 && errno == EINTR;
 }
 
+volatile sig_atomic_t g_stopAsked = 0;
+extern "C" void AskStop(int) {
+    g_stopAsked = 1;
+}
+
+// The small shell of a job-control run: the tool in a process group of its
+// own in the foreground of the terminal. On SIGUSR1 it stops the tool as
+// Ctrl+Z does, takes the terminal back with echo on, and continues the tool
+// in the foreground, as "fg" does. Ends with the tool's exit status.
+[[noreturn]] void RunAsJob(pid_t tool, int terminal) {
+    ::setpgid(tool, tool);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(terminal, tool);
+    for (;;) {
+        int status = 0;
+        const pid_t got = ::waitpid(tool, &status, WUNTRACED);
+        if (got < 0 && errno == EINTR) {
+            if (g_stopAsked) {
+                g_stopAsked = 0;
+                ::kill(-tool, SIGTSTP);
+            }
+            continue;
+        }
+        if (got != tool) {
+            ::_exit(124);
+        }
+        if (WIFSTOPPED(status)) {
+            ::tcsetpgrp(terminal, ::getpgrp());
+            struct termios modes;
+            if (::tcgetattr(terminal, &modes) == 0) {
+                modes.c_lflag |= ECHO;
+                ::tcsetattr(terminal, TCSANOW, &modes);
+            }
+            ::usleep(100 * 1000);
+            ::tcsetpgrp(terminal, tool);
+            ::kill(-tool, SIGCONT);
+            continue;
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+}
+
 [[noreturn]] void RunChild(const CliRun& run, Pipe& in, Pipe& out, Pipe& err,
                            const char* terminalName) {
     ::setsid(); // no controlling terminal, unless the one below
+    int terminal = -1;
     if (terminalName != nullptr) {
         // Becomes the controlling terminal; stays open (as an extra
         // descriptor of the tool) so that the terminal lives as long as it.
-        if (::open(terminalName, O_RDWR) < 0) {
+        terminal = ::open(terminalName, O_RDWR);
+        if (terminal < 0) {
             ::_exit(126);
         }
+    }
+    bool asJob = false;
+    for (const TerminalStep& step : run.terminal) {
+        asJob = asJob || step.stopAndContinue;
+    }
+    if (asJob && terminal >= 0) {
+        struct sigaction action = {};
+        action.sa_handler = AskStop;
+        ::sigaction(SIGUSR1, &action, nullptr);
+        const pid_t tool = ::fork();
+        if (tool > 0) {
+            RunAsJob(tool, terminal);
+        }
+        ::setpgid(0, 0);
+        ::signal(SIGUSR1, SIG_DFL);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::tcsetpgrp(terminal, ::getpgrp());
+        ::signal(SIGTTOU, SIG_DFL);
     }
     ::dup2(in.read, STDIN_FILENO);
     ::dup2(out.write, STDOUT_FILENO);
@@ -167,6 +229,12 @@ CliResult RunCli(const CliRun& run) {
             searchedUpTo = found + step.prompt.size();
             if (step.action) {
                 step.action();
+            }
+            if (step.stopAndContinue) {
+                // The shell stops the tool and continues it; the answer is
+                // typed once it runs again.
+                ::kill(child, SIGUSR1);
+                ::usleep(600 * 1000);
             }
             const ssize_t written = ::write(master, step.answer.data(), step.answer.size());
             EXPECT_EQ(written, static_cast<ssize_t>(step.answer.size()));

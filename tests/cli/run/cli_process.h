@@ -17,6 +17,11 @@ struct TerminalStep {
     std::string prompt;
     std::string answer;
     std::function<void()> action = nullptr;
+    // Before the answer the tool is stopped as Ctrl+Z stops it and continued
+    // as a shell's "fg" continues it: the tool runs as a job of a small
+    // shell of the test's own, which takes the terminal back meanwhile with
+    // echo on, as shells do.
+    bool stopAndContinue = false;
 };
 
 struct CliResult {

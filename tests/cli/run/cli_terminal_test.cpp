@@ -12,6 +12,9 @@
 // 4. A database that does not exist yet: the master password is asked a
 //    second time before add creates the file; a different second answer
 //    creates nothing; blanks at the end of either answer do not count.
+// 5. Stopped at the password prompt (Ctrl+Z) and continued ("fg") while the
+//    shell had the terminal with echo on, the tool turns echo off again:
+//    the password typed next is not shown, and the tool still works.
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +143,23 @@ TEST(CliTerminal, NewDatabaseAsksTheMasterPasswordTwice) {
                                                        {"Repeat it: ", "pw\n"}});
     EXPECT_EQ(created.exitCode, 0) << created.err;
     EXPECT_EQ(ReadDatabase(db, "chosen"), (std::vector<Entry>{{"First", "", "pw", "", "", ""}}));
+}
+
+// 5
+TEST(CliTerminal, EchoStaysOffThroughStopAndContinue) {
+    TempFolder folder;
+    const std::string db = folder.Path("k.dat");
+    MakeDatabase(db, "master", kBase);
+    TerminalStep master{"Master password: ", "master\n"};
+    master.stopAndContinue = true;
+    TerminalStep entry{"Password for the entry: ", "Unseen#7\n"};
+    entry.stopAndContinue = true;
+    const CliResult result = RunOnTerminal({"--file", db, "edit", "Bank", "--set-password"},
+                                           {master, entry, {"Repeat it: ", "Unseen#7\n"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err << result.terminal;
+    EXPECT_EQ(result.terminal.find("master"), std::string::npos) << result.terminal;
+    EXPECT_EQ(result.terminal.find("Unseen#7"), std::string::npos) << result.terminal;
+    EXPECT_EQ(ReadDatabase(db, "master")[0].password, "Unseen#7");
 }
 
 } // namespace
