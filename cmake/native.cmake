@@ -32,15 +32,29 @@ add_executable(make_strong_fixture ${CMAKE_SOURCE_DIR}/tools/make_strong_fixture
 target_compile_options(make_strong_fixture PRIVATE ${SANITIZE})
 target_link_libraries(make_strong_fixture PRIVATE keyfolio_core)
 
-# The command-line companion, sanitised like the core; its unit tests run
+# An unsanitised copy of the core, optimised: for what users run and for the
+# benchmark.
+keyfolio_core_library(keyfolio_core_plain OPTIONS -O2)
+
+# The command-line companion users run: optimised, without the sanitizers.
+add_library(keyfolio_cli_plain STATIC ${CLI_SOURCES})
+target_compile_options(keyfolio_cli_plain PRIVATE -O2)
+target_link_libraries(keyfolio_cli_plain PUBLIC keyfolio_core_plain)
+add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
+target_compile_options(keyfolio-cli PRIVATE -O2)
+target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli_plain)
+add_test(NAME cli_release_runs COMMAND keyfolio-cli --version)
+set_tests_properties(cli_release_runs PROPERTIES PASS_REGULAR_EXPRESSION "^keyfolio-cli 1\\.")
+
+# The same tool sanitised like the core, for the tests: its unit tests run
 # in-process, its command tests run the executable itself.
 add_library(keyfolio_cli STATIC ${CLI_SOURCES})
 target_compile_options(keyfolio_cli PRIVATE ${SANITIZE})
 target_link_libraries(keyfolio_cli PUBLIC keyfolio_core)
 
-add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
-target_compile_options(keyfolio-cli PRIVATE ${SANITIZE})
-target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli)
+add_executable(keyfolio-cli-sanitized ${CMAKE_SOURCE_DIR}/cli/main.cpp)
+target_compile_options(keyfolio-cli-sanitized PRIVATE ${SANITIZE})
+target_link_libraries(keyfolio-cli-sanitized PRIVATE keyfolio_cli)
 
 file(GLOB CLI_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/unit/*.cpp)
 add_executable(cli_unit_tests ${CLI_UNIT_TEST_SOURCES})
@@ -53,16 +67,15 @@ add_executable(cli_run_tests ${CLI_RUN_TEST_SOURCES})
 target_compile_options(cli_run_tests PRIVATE ${SANITIZE})
 target_link_libraries(cli_run_tests PRIVATE keyfolio_cli GTest::gtest GTest::gtest_main Threads::Threads)
 target_compile_definitions(cli_run_tests PRIVATE
-    KEYFOLIO_CLI="$<TARGET_FILE:keyfolio-cli>"
+    KEYFOLIO_CLI="$<TARGET_FILE:keyfolio-cli-sanitized>"
     KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-add_dependencies(cli_run_tests keyfolio-cli)
+add_dependencies(cli_run_tests keyfolio-cli-sanitized)
 add_test(NAME cli_run_tests COMMAND cli_run_tests)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/bench)
     file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
     if(BENCH_SOURCES)
-        keyfolio_core_library(keyfolio_core_plain OPTIONS -O2)
         add_executable(core_bench ${BENCH_SOURCES})
         target_compile_options(core_bench PRIVATE -O2)
         target_link_libraries(core_bench PRIVATE keyfolio_core_plain benchmark::benchmark)
