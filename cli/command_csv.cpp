@@ -73,7 +73,28 @@ bool ParsePolicy(const std::string& text, DuplicatePolicy& policy) {
 
 } // namespace
 
+// export --csv -: the CSV on standard output, for a pipe.
+int ExportToStandardOutput(CommandRun& run) {
+    SecretSource secrets(run);
+    std::unique_ptr<KeeperSession> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
+        return code;
+    }
+    SecretString csv;
+    std::string error;
+    if (!ExportEntriesCsv(opened->Database(), csv.Text(), error)) {
+        run.Error(error);
+        return kExitUnreadable;
+    }
+    run.Io().Out(csv.Text());
+    run.Error("warning: the CSV holds every password in the clear");
+    return kExitOk;
+}
+
 int RunExport(CommandRun& run) {
+    if (run.arguments.Value("--csv") == std::optional<std::string>("-")) {
+        return ExportToStandardOutput(run);
+    }
     std::string csvPath;
     if (const int code = CsvPath(run, csvPath)) {
         return code;

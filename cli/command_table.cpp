@@ -107,7 +107,7 @@ const std::vector<CommandInfo>& Table() {
         {"export", "every entry to a CSV file", "export --csv FILE [--force]",
          "Writes every entry to FILE as CSV (UTF-8, CR LF, columns Group, Title, Username,\n"
          "Password, URL, Notes; Notes holds the comments and a last line \"Hint: ...\").\n"
-         "The file holds every password in the clear.\n"
+         "The file holds every password in the clear. --csv - writes it to standard output.\n"
          "  --force                 replace FILE when it exists\n",
          kExportOptions, 0, RunExport},
         {"import", "entries from a CSV file",

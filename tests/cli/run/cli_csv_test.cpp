@@ -5,7 +5,8 @@
 //    hint line, empty fields). The CSV is UTF-8 with CR LF line ends and the
 //    header Group,Title,Username,Password,URL,Notes; export warns that the
 //    file holds every password in the clear, refuses to replace a file
-//    without --force and replaces it with --force.
+//    without --force and replaces it with --force; --csv - writes it to
+//    standard output.
 // 2. The outside fixture (another keeper's export: ten columns, every field
 //    quoted, LF, group paths under the root group) imports directly with
 //    every field exact.
@@ -92,6 +93,14 @@ TEST(CliCsv, ExportThenImportGivesTheSameEntries) {
     EXPECT_EQ(ReadFile(csv), text);
     EXPECT_EQ(std::filesystem::status(csv).permissions() & std::filesystem::perms::others_read,
               std::filesystem::perms::none);
+
+    // --csv - writes the same CSV to standard output, for a pipe.
+    const CliResult piped =
+        RunTool({"--file", source, "--password-stdin", "export", "--csv", "-"}, "master\n");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, text);
+    EXPECT_NE(piped.err.find("holds every password in the clear"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("-")));
 }
 
 // 2
