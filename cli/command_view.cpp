@@ -27,6 +27,32 @@ std::string WithOutputLineEnds(std::string_view text) {
     return result;
 }
 
+// A column of list --long: a tab, a backslash or a line break in the text is
+// written as \t, \\ or \n, so that every line has exactly three columns.
+std::string Escaped(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\t':
+            result += "\\t";
+            break;
+        case '\\':
+            result += "\\\\";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        default:
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 int RunList(CommandRun& run) {
@@ -41,10 +67,11 @@ int RunList(CommandRun& run) {
         std::string line = CommandRun::ToUtf8(description);
         if (details) {
             const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
+            line = Escaped(line);
             line += '\t';
-            line += CommandRun::ToUtf8(entry != nullptr ? entry->UserName() : "");
+            line += Escaped(CommandRun::ToUtf8(entry != nullptr ? entry->UserName() : ""));
             line += '\t';
-            line += CommandRun::ToUtf8(entry != nullptr ? entry->Url() : "");
+            line += Escaped(CommandRun::ToUtf8(entry != nullptr ? entry->Url() : ""));
         }
         run.Print(line);
     }

@@ -4,7 +4,8 @@
 // and checks the exit code, standard output, standard error and the file
 // read back through the core.
 // 1. list: the descriptions sorted as the window's list sorts them (case
-//    ignored, 8-bit characters after ASCII), --long with user and URL.
+//    ignored, 8-bit characters after ASCII), --long with user and URL (a
+//    tab, backslash or line break in a text written escaped).
 // 2. show: six fields with the password masked, --show-password,
 //    --field for scripts (the password only when asked), lookup without
 //    regard to case, unknown entry and unknown field.
@@ -444,6 +445,20 @@ TEST(CliEntries, Passwd) {
          "",
          "wrong master password"},
     });
+}
+
+// list --long keeps three columns: a tab, a backslash or a line break in a
+// text is written escaped.
+TEST(CliEntries, ListLongEscapesTabsAndBackslashes) {
+    TempFolder folder;
+    const std::string db = folder.Path("k.dat");
+    MakeDatabase(db, "master", {{"Tab\there", "a\\b", "pw", "", "", "http://x/\ty"}});
+    CliRun run;
+    run.arguments = {"--file", db, "--password-stdin", "list", "--long"};
+    run.input = "master\n";
+    const CliResult result = RunCli(run);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "Tab\\there\ta\\\\b\thttp://x/\\ty\n");
 }
 
 } // namespace
