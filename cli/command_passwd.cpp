@@ -3,7 +3,19 @@
 #include "cli/exit_codes.h"
 #include "cli/session.h"
 
+#include <filesystem>
+
 int RunPasswd(CommandRun& run) {
+    // Told before any password is asked.
+    std::string path;
+    if (const int code = SystemDatabasePath(run, path)) {
+        return code;
+    }
+    std::error_code ignored;
+    if (!std::filesystem::exists(path, ignored)) {
+        run.Error("there is no database at " + run.databasePath + " to change");
+        return kExitNotFound;
+    }
     SecretSource secrets(run);
     std::unique_ptr<KeeperSession> opened;
     if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {

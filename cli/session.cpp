@@ -4,6 +4,8 @@
 #include "cli/system_text.h"
 #include "secure_zero.h"
 
+#include <filesystem>
+
 SecretSource::SecretSource(CommandRun& run)
     : m_run(run), m_fromStdin(run.arguments.Has("--password-stdin")) {}
 
@@ -92,8 +94,45 @@ int OpenCommandDatabase(CommandRun& run, SecretSource& secrets,
     if (const int code = SystemDatabasePath(run, path)) {
         return code;
     }
+    // What can be told without the master password is told before it is
+    // asked: a database in a folder that does not exist is an error, not an
+    // empty database.
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!std::filesystem::exists(path, ignored) && !folder.empty() &&
+        !std::filesystem::is_directory(folder, ignored)) {
+        run.Error("the folder of " + run.databasePath + " does not exist");
+        return kExitUnreadable;
+    }
     file = std::make_unique<KeeperSession>(path);
     return OpenDatabase(run, secrets, *file, willCreate);
+}
+
+std::string SaveFailureReason(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file(path);
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::is_directory(folder, error)) {
+        return "its folder does not exist";
+    }
+    const fs::file_status status = fs::status(file, error);
+    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        return "the file is read-only";
+    }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        return "something that is not a file is in its place";
+    }
+    const fs::space_info space = fs::space(folder, error);
+    const std::uintmax_t needed = fs::exists(status) ? fs::file_size(file, error) : 0;
+    if (!error && space.available < needed + 4096) {
+        return "there is no room on the disk";
+    }
+    const fs::file_status folderStatus = fs::status(folder, error);
+    if ((folderStatus.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        return "its folder cannot be written";
+    }
+    return std::string();
 }
 
 int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bool willCreate) {
@@ -165,7 +204,10 @@ int ReportSaveResult(CommandRun& run, const SaveReport& report) {
     case SaveResult::Failed:
         break;
     }
-    run.Error(path + " could not be saved; it is as it was");
+    std::string systemPath;
+    const std::string reason = SystemPath(path, systemPath) ? SaveFailureReason(systemPath) : "";
+    run.Error(path + " could not be saved" + (reason.empty() ? "" : " (" + reason + ")") +
+              "; it is as it was");
     return kExitSaveFailed;
 }
 

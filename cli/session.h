@@ -57,6 +57,12 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bo
 int OpenCommandDatabase(CommandRun& run, SecretSource& secrets,
                         std::unique_ptr<KeeperSession>& file, bool willCreate);
 
+// Why a save of the file at `path` (the system's form) would fail, as far as
+// the file system tells: "its folder does not exist", "the file is
+// read-only", "there is no room on the disk", ...; empty when it tells
+// nothing.
+std::string SaveFailureReason(const std::string& path);
+
 // The error for an operation that wrote nothing (a refusal is the
 // command's own to report: it gets kExitNotFound without a message here).
 // Returns 0 for Saved and NothingToSave, or the exit code after the error.

@@ -14,6 +14,9 @@
 // 5. A strongly protected file is listed and edited under its master
 //    password and stays strong; a wrong password is exit 2 and changes
 //    nothing.
+// 6. What needs no master password is told before one is asked: a database
+//    in a folder that does not exist (exit 3, nothing created), passwd on a
+//    file that does not exist (exit 4).
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,35 @@ TEST(CliFiles, StrongFileIsListedEditedAndStaysStrong) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].url, "https://new");
     EXPECT_EQ(entries[0].password, "s3cret");
+}
+
+// 6
+TEST(CliFiles, WhatNeedsNoPasswordIsToldFirst) {
+    TempFolder folder;
+    const std::string missing = folder.Path("no-such-folder/k.dat");
+    struct Row {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Row rows[] = {
+        {{"--file", missing, "--password-stdin", "list"}, 3, "does not exist"},
+        {{"--file", missing, "--password-stdin", "add", "X"}, 3, "does not exist"},
+        {{"--file", folder.Path("none.dat"), "--password-stdin", "passwd"},
+         4,
+         "there is no database at"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments[3]);
+        CliRun run;
+        run.arguments = row.arguments;
+        run.input = ""; // a password asked for would end standard input
+        const CliResult result = RunCli(run);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_NE(result.err.find(row.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("standard input ended"), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("no-such-folder")));
 }
 
 } // namespace
