@@ -13,6 +13,7 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 #include <optional>
 
 namespace {
@@ -287,7 +288,8 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     std::map<std::string, int> hostsSeen;
 
     // Which row added each description, for duplicates inside the file.
-    std::map<std::string, std::size_t> addedOnLine;
+    std::unordered_map<std::string, std::size_t> addedOnLine;
+    addedOnLine.reserve(table.RecordCount());
     for (std::size_t record = 1; record < table.RecordCount(); ++record) {
         const std::size_t line = table.Line(record);
         if (IsEmptyRow(table, record)) {

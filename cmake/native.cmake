@@ -78,6 +78,7 @@ if(benchmark_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/bench)
     if(BENCH_SOURCES)
         add_executable(core_bench ${BENCH_SOURCES})
         target_compile_options(core_bench PRIVATE -O2)
-        target_link_libraries(core_bench PRIVATE keyfolio_core_plain benchmark::benchmark)
+        target_link_libraries(core_bench PRIVATE keyfolio_cli_plain keyfolio_core_plain
+                                                 benchmark::benchmark)
     endif()
 endif()
