@@ -6,6 +6,16 @@
 
 #include <filesystem>
 
+namespace {
+
+// Two answers of one secret are the same when they differ only in trailing
+// white space, which the window drops too.
+bool SameButTrailingSpace(std::string_view a, std::string_view b) {
+    return a.substr(0, TrimmedLength(a)) == b.substr(0, TrimmedLength(b));
+}
+
+} // namespace
+
 SecretSource::SecretSource(CommandRun& run)
     : m_run(run), m_fromStdin(run.arguments.Has("--password-stdin")) {}
 
@@ -45,9 +55,7 @@ int SecretSource::Read(std::string_view prompt, std::string_view what, bool conf
         m_run.Error("no answer for " + std::string(what));
         return kExitUsage;
     }
-    // Blanks at the end do not count, as the window takes passwords.
-    if (std::string_view(again.Text()).substr(0, TrimmedLength(again.Text())) !=
-        std::string_view(secret.Text()).substr(0, TrimmedLength(secret.Text()))) {
+    if (!SameButTrailingSpace(again.Text(), secret.Text())) {
         m_run.Error("the two entries of " + std::string(what) + " are not the same");
         return kExitUsage;
     }
@@ -168,8 +176,7 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bo
         if (const int code = secrets.Read(prompt, "the master password", false, again)) {
             return code;
         }
-        if (std::string_view(again.Text()).substr(0, TrimmedLength(again.Text())) !=
-            std::string_view(typed.Text()).substr(0, TrimmedLength(typed.Text()))) {
+        if (!SameButTrailingSpace(again.Text(), typed.Text())) {
             run.Error("the two entries of the master password are not the same");
             return kExitUsage;
         }

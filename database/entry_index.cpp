@@ -70,7 +70,12 @@ void EntryIndex::FreeEntry(CInfoEntry* entry) {
 
 std::size_t EntryIndex::LowerBound(std::string_view key) const {
     Settle();
-    const auto at = std::lower_bound(m_order.begin(), m_order.end(), key,
+    return SortedLowerBound(key);
+}
+
+std::size_t EntryIndex::SortedLowerBound(std::string_view key) const {
+    const auto sortedEnd = m_order.begin() + static_cast<std::ptrdiff_t>(m_nSorted);
+    const auto at = std::lower_bound(m_order.begin(), sortedEnd, key,
                                      [](const CInfoEntry* held, std::string_view wanted) {
                                          EntryKey heldKey;
                                          held->MakeKey(heldKey);
@@ -86,19 +91,13 @@ CInfoEntry* EntryIndex::Find(std::string_view key) const {
         }
     }
     // The sorted part only: a search does not sort what waits.
-    const auto sortedEnd = m_order.begin() + static_cast<std::ptrdiff_t>(m_nSorted);
-    const auto at = std::lower_bound(m_order.begin(), sortedEnd, key,
-                                     [](const CInfoEntry* held, std::string_view wanted) {
-                                         EntryKey heldKey;
-                                         held->MakeKey(heldKey);
-                                         return heldKey.View() < wanted;
-                                     });
-    if (at == sortedEnd) {
+    const std::size_t at = SortedLowerBound(key);
+    if (at == m_nSorted) {
         return nullptr;
     }
     EntryKey found;
-    (*at)->MakeKey(found);
-    return found.View() == key ? *at : nullptr;
+    m_order[at]->MakeKey(found);
+    return found.View() == key ? m_order[at] : nullptr;
 }
 
 void EntryIndex::Settle() const {

@@ -85,6 +85,8 @@ class EntryIndex {
     void FreeEntry(CInfoEntry* entry);
     // The position of the first entry whose key is not before `key`.
     std::size_t LowerBound(std::string_view key) const;
+    // The same within the sorted part, without sorting what waits.
+    std::size_t SortedLowerBound(std::string_view key) const;
     void InsertInOrder(CInfoEntry* entry);
     void RemoveFromOrder(CInfoEntry* entry);
     // Sorts entries read out of order and keeps the last of those under one

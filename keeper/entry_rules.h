@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 enum class EntryField { Description, UserName, Password, Hint, Url, Comments };
 
@@ -39,7 +40,7 @@ constexpr bool IsTrailingSpace(char c) {
 }
 
 // The length of `text` without its trailing white space.
-inline std::size_t TrimmedLength(const std::string& text) {
+inline std::size_t TrimmedLength(std::string_view text) {
     std::size_t end = text.size();
     while (end > 0 && IsTrailingSpace(text[end - 1])) {
         --end;

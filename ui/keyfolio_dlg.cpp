@@ -342,6 +342,23 @@ int CKeyfolioDlg::FindListItem(const std::string& text) const {
     return CB_ERR;
 }
 
+void CKeyfolioDlg::SelectListItem(const std::string& text) {
+    // The text's own item; a search by prefix could take another entry's
+    // item for it.
+    m_bSettingDescription = true;
+    m_cbDescription.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(FindListItem(text)));
+    m_bSettingDescription = false;
+}
+
+void CKeyfolioDlg::ShowStoredEntry() {
+    const std::string description = m_pCurrentEntry->Description();
+    m_strCurrentDescription = description;
+    ShowEntry(false);
+    SelectListItem(description);
+    SetDescriptionText(description);
+    ApplyState(EntryState::StoredUnchanged);
+}
+
 void CKeyfolioDlg::EnableButton(int id, bool enable) const {
     EnableControl(id, enable);
 }
@@ -473,11 +490,7 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
     ApplyState(AfterSave(m_state));
     FillDescriptionList();
     if (bSelect) {
-        // The saved description's own item; a search by prefix could take
-        // another entry's item for it.
-        m_bSettingDescription = true;
-        m_cbDescription.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(FindListItem(description)));
-        m_bSettingDescription = false;
+        SelectListItem(description);
     }
     m_strCurrentDescription = description;
     m_pCurrentEntry = m_session.Database().FindEntry(description);
@@ -529,14 +542,7 @@ void CKeyfolioDlg::ShowSessionEntries() {
                           ? nullptr
                           : m_session.Database().FindEntry(m_strCurrentDescription);
     if (m_pCurrentEntry) {
-        const std::string description = m_pCurrentEntry->Description();
-        m_strCurrentDescription = description;
-        ShowEntry(false);
-        m_bSettingDescription = true;
-        m_cbDescription.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(FindListItem(description)));
-        m_bSettingDescription = false;
-        SetDescriptionText(description);
-        ApplyState(EntryState::StoredUnchanged);
+        ShowStoredEntry();
     } else {
         // Deleted by another program: nothing is shown.
         m_strCurrentDescription.clear();

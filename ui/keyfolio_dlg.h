@@ -170,6 +170,12 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // (a sharp s and "ss", a soft hyphen and none), which the database
     // keeps apart.
     int FindListItem(const std::string& text) const;
+    // Selects the list item whose text is exactly `text` (none when there is
+    // none), without the change handling.
+    void SelectListItem(const std::string& text);
+    // Shows m_pCurrentEntry, which must be set, as the stored entry shown:
+    // its texts, its list item selected, nothing changed.
+    void ShowStoredEntry();
     void EnableButton(int id, bool enable) const;
     // After a session operation that could not read the file (another master
     // password now, damaged, unreadable) or lock it: says so, and for the

@@ -223,14 +223,7 @@ void CKeyfolioDlg::RestoreAfterUnlock() {
         ApplyState(pending->state);
     } else if (m_lockedState == EntryState::StoredUnchanged && !current.empty() &&
                (m_pCurrentEntry = m_session.Database().FindEntry(current)) != nullptr) {
-        m_strCurrentDescription = m_pCurrentEntry->Description();
-        ShowEntry(false);
-        m_bSettingDescription = true;
-        m_cbDescription.SendMessage(CB_SETCURSEL,
-                                    static_cast<WPARAM>(FindListItem(m_strCurrentDescription)));
-        m_bSettingDescription = false;
-        SetDescriptionText(m_strCurrentDescription);
-        ApplyState(EntryState::StoredUnchanged);
+        ShowStoredEntry();
     } else if (m_lockedState == EntryState::NothingShown) {
         ShowEntry(true);
         ApplyState(EntryState::NothingShown);

@@ -15,9 +15,7 @@ inline std::string TrimRight(std::string text) {
 
 // The same for a secret; the removed bytes are cleared.
 inline SecretText TrimRight(SecretText text) {
-    std::size_t end = text.size();
-    while (end > 0 && IsTrailingSpace(text[end - 1]))
-        --end;
+    const std::size_t end = TrimmedLength(text.View());
     SecureZero(text.data() + end, text.size() - end);
     text.Str().erase(end);
     return text;

@@ -101,32 +101,9 @@ std::string TextOfLength(std::size_t length, int field) {
     return text;
 }
 
-class FileTest : public ::testing::Test {
+class FileTest : public dbtest::PlacedDatabaseTest {
   protected:
-    FileTest() {
-        g_tick = 1000;
-        path = folder.File("keyfolioinfo.dat");
-    }
-
-    // A database on `path` with the fixed clock.
-    void Place(CInfoDatabase& db) {
-        db.SetPath(path);
-        db.SetTickSource(FixedTick);
-    }
-    // As Place, under `password`, having read nothing: it writes a file of
-    // its own.
-    void Prepare(CInfoDatabase& db, const char* password) {
-        Place(db);
-        dbtest::TakePasswordOnly(db, password);
-    }
-    // As Place, then opens the file there under `password`.
-    OpenResult OpenAs(CInfoDatabase& db, const char* password) {
-        Place(db);
-        return db.Open(password);
-    }
-
-    TempFolder folder;
-    std::string path;
+    FileTest() : PlacedDatabaseTest(FixedTick) { g_tick = 1000; }
 };
 
 TEST_F(FileTest, VerificationTextIsPinned) {

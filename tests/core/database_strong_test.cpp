@@ -107,29 +107,9 @@ std::string TextOfLength(std::size_t length, int field) {
     return text;
 }
 
-class StrongTest : public ::testing::Test {
+class StrongTest : public dbtest::PlacedDatabaseTest {
   protected:
-    StrongTest() : limits(kFastLimits) {
-        g_tick = 7;
-        path = folder.File("keyfolioinfo.dat");
-    }
-
-    // A database on `path` with the fixed clock.
-    void Place(CInfoDatabase& db) {
-        db.SetPath(path);
-        db.SetTickSource(FixedTick);
-    }
-    // As Place, under `password`, having read nothing: it writes a file of
-    // its own.
-    void Prepare(CInfoDatabase& db, const char* password) {
-        Place(db);
-        dbtest::TakePasswordOnly(db, password);
-    }
-    // As Place, then opens the file there under `password`.
-    OpenResult OpenAs(CInfoDatabase& db, const char* password) {
-        Place(db);
-        return db.Open(password);
-    }
+    StrongTest() : PlacedDatabaseTest(FixedTick), limits(kFastLimits) { g_tick = 7; }
 
     // Saves a small strong file under "pw" with one entry.
     Bytes SmallStrongFile() {
@@ -142,8 +122,6 @@ class StrongTest : public ::testing::Test {
     }
 
     ScopedStrongIterationLimits limits;
-    TempFolder folder;
-    std::string path;
 };
 
 struct Content {

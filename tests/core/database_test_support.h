@@ -11,6 +11,8 @@
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -165,6 +167,37 @@ class FileBuilder {
 inline OpenResult TakePasswordOnly(CInfoDatabase& db, const char* password) {
     return db.OpenRead(password, FileLayer::ReadStatus::NotFound, {});
 }
+
+// A test whose databases sit on the file "keyfolioinfo.dat" of a folder of
+// its own, each with the clock `tick` that seeds its file keys.
+class PlacedDatabaseTest : public ::testing::Test {
+  protected:
+    explicit PlacedDatabaseTest(std::uint32_t (*tick)())
+        : path(folder.File("keyfolioinfo.dat")), m_tick(tick) {}
+
+    // A database on `path` with the clock.
+    void Place(CInfoDatabase& db) {
+        db.SetPath(path);
+        db.SetTickSource(m_tick);
+    }
+    // As Place, under `password`, having read nothing: it writes a file of
+    // its own.
+    void Prepare(CInfoDatabase& db, const char* password) {
+        Place(db);
+        TakePasswordOnly(db, password);
+    }
+    // As Place, then opens the file there under `password`.
+    OpenResult OpenAs(CInfoDatabase& db, const char* password) {
+        Place(db);
+        return db.Open(password);
+    }
+
+    TempFolder folder;
+    std::string path;
+
+  private:
+    std::uint32_t (*m_tick)();
+};
 
 // Whether the verification block `db` holds is the program's verification
 // text, which is how an open judges the password: also after an open that
