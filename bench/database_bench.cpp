@@ -4,10 +4,11 @@
 // 1,000, 10,000 and 100,000 entries with texts of typical lengths. Every
 // benchmark reports the operation's time per repetition, `baseline_ms` and
 // `ratio` (operation / baseline):
-//   Save   CInfoDatabase::Save (new key, encipher, temporary file, flush, read
-//          back, put in place, flush the folder) against a plain open +
-//          write + fsync + close + rename + fsync of the folder of the same
-//          bytes; `plain_ratio` is the ratio against the same without the
+//   Save   CInfoDatabase::Save (new key, encipher, temporary file with its
+//          room set aside and the disk started on each piece as it is
+//          written, flush, read back, put in place, flush the folder) against
+//          a plain open + write + fsync + close + rename + fsync of the
+//          folder of the same bytes; `plain_ratio` is the ratio against the same without the
 //          folder's fsync, which makes the rename itself survive a power cut
 //          and which the program does
 //   Load   CInfoDatabase::Open (read, decipher, build the entries) against a
@@ -311,10 +312,10 @@ int ReadOnce(const char* path) {
 // Fixed repetitions: many for the small stores, fewer for the large one.
 BENCHMARK(Save)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Save)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Save)->Arg(100000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SessionSave)->Arg(1000)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SessionSave)->Arg(10000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SessionSave)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SessionSave)->Arg(100000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(1000)->Iterations(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(10000)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Arg(100000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -111,23 +111,34 @@ void CInfoEntry::WriteFileRecord(unsigned char* target, const unsigned char* tar
     // Texts still enciphered as read go from the file's walk to the new one
     // in one step; each text is copied and enciphered in one pass, in whole
     // blocks where the bytes after it have the room (an entry's own block
-    // has it at its end).
+    // has it at its end). The members are read once: the bytes written could
+    // otherwise be this entry's for all the compiler knows.
+    const unsigned char* const record = m_pRecord;
+    const std::size_t recordLength = m_nRecordLength;
+    const CXorStream& first = cipher.stream;
     const CXorStream& rest = m_pCipher != nullptr ? *cipher.fromStore : cipher.stream;
-    const CXorStream* walk = &cipher.stream;
     const unsigned char* const sourceEnd =
-        m_pOwnBlock ? m_pRecord + m_nRecordLength + CXorStream::kBlock : cipher.storeEnd;
-    for (std::size_t at = 0; at < m_nRecordLength; at += 1 + m_pRecord[at]) {
-        const std::size_t length = m_pRecord[at];
-        const unsigned char* source = m_pRecord + at + 1;
-        unsigned char* out = target + at + 1;
+        m_pOwnBlock ? record + recordLength + CXorStream::kBlock : cipher.storeEnd;
+    // No text's blocks reach a whole block past the record's end, so one
+    // look at the room serves every text of a record but the last one of a
+    // file or of the bytes read.
+    const bool roomForAll =
+        static_cast<std::size_t>(sourceEnd - record) >= recordLength + CXorStream::kBlock &&
+        static_cast<std::size_t>(targetEnd - target) >= recordLength + CXorStream::kBlock;
+    const CXorStream* walk = &first;
+    for (std::size_t at = 0; at < recordLength;) {
+        const std::size_t length = record[at];
+        const unsigned char* const source = record + at + 1;
+        unsigned char* const out = target + at + 1;
         target[at] = static_cast<unsigned char>(length);
         const std::size_t blocked = CXorStream::BlockedLength(length);
-        if (static_cast<std::size_t>(sourceEnd - source) >= blocked &&
-            static_cast<std::size_t>(targetEnd - out) >= blocked) {
+        if (roomForAll || (static_cast<std::size_t>(sourceEnd - source) >= blocked &&
+                           static_cast<std::size_t>(targetEnd - out) >= blocked)) {
             walk->ApplyToInBlocks(source, out, length);
         } else {
             walk->ApplyTo(source, out, length);
         }
         walk = &rest;
+        at += 1 + length;
     }
 }

@@ -11,13 +11,17 @@ constexpr int kMaxNameAttempts = 1000;
 
 // Writes go out in large pieces: few system calls, and a failure is still
 // noticed before the whole file is written.
-std::size_t g_writePiece = 1 << 20;
+std::size_t g_writePiece = 1 << 19;
 
 std::string NumberedName(const std::string& base, int attempt) {
     return attempt == 1 ? base : base + "-" + std::to_string(attempt);
 }
 
 bool WriteAndClose(WritableFile& file, std::span<const unsigned char> bytes) {
+    if (!file.Reserve(bytes.size())) {
+        file.Close();
+        return false;
+    }
     for (std::size_t offset = 0; offset < bytes.size(); offset += g_writePiece) {
         const std::size_t count = std::min(g_writePiece, bytes.size() - offset);
         if (!file.Write(bytes.data() + offset, count)) {

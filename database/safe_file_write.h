@@ -10,13 +10,14 @@
 #include <string>
 
 // Writes `bytes` as a new file at `path`: creates it (never replacing one that
-// exists), writes it in pieces of 1 MiB, flushes and closes it, then reads it
-// back and compares it with `bytes`. On Ok the file holds exactly `bytes`. On
-// Failed nothing is left at `path`; on Exists nothing was touched.
+// exists), sets room aside for it, writes it in pieces of 512 KiB (the disk
+// starting on each piece as it is written, where the system can), flushes and
+// closes it, then reads it back and compares it with `bytes`. On Ok the file holds exactly `bytes`.
+// On Failed nothing is left at `path`; on Exists nothing was touched.
 FileLayer::CreateStatus WriteNewFile(FileLayer& layer, const std::string& path,
                                      std::span<const unsigned char> bytes);
 
-// The size of the pieces WriteNewFile writes, 1 MiB. Tests make it smaller
+// The size of the pieces WriteNewFile writes, 512 KiB. Tests make it smaller
 // for as long as the object lives, to see files written in several pieces.
 class ScopedWritePieceSize {
   public:

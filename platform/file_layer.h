@@ -20,6 +20,14 @@ class WritableFile {
     virtual ~WritableFile() = default;
     // Writes all `count` bytes; false on any error.
     virtual bool Write(const unsigned char* bytes, std::size_t count) = 0;
+    // Sets room aside on the disk for the `count` bytes about to be written,
+    // where the system can: the writes then need no allocation of their own,
+    // and a full disk is known before anything is written. False only when
+    // the disk has no room for them.
+    virtual bool Reserve(std::size_t count) {
+        (void)count;
+        return true;
+    }
     // Asks the system to put what was written on the disk (fsync,
     // FlushFileBuffers); false on any error.
     virtual bool Flush() = 0;

@@ -32,6 +32,8 @@ class PosixWritableFile final : public WritableFile {
     ~PosixWritableFile() override { Close(); }
 
     bool Write(const unsigned char* bytes, std::size_t count) override {
+        const off_t start = m_written;
+        const std::size_t total = count;
         while (count > 0) {
             const ssize_t written = ::write(m_fd, bytes, count);
             if (written < 0) {
@@ -43,10 +45,31 @@ class PosixWritableFile final : public WritableFile {
             bytes += written;
             count -= static_cast<std::size_t>(written);
         }
+        m_written = start + static_cast<off_t>(total);
+#if defined(__linux__)
+        // The disk starts on these bytes while the next ones are made and
+        // written; Flush then waits for what is left, and the read-back
+        // finds less to wait for.
+        ::sync_file_range(m_fd, start, static_cast<off_t>(total), SYNC_FILE_RANGE_WRITE);
+#endif
         return true;
     }
 
-    bool Flush() override { return ::fsync(m_fd) == 0; }
+    bool Reserve(std::size_t count) override {
+#if defined(__linux__)
+        if (count > 0 && ::fallocate(m_fd, 0, 0, static_cast<off_t>(count)) != 0) {
+            // A file system that cannot set room aside still takes the writes.
+            return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+        }
+#else
+        (void)count;
+#endif
+        return true;
+    }
+
+    bool Flush() override {
+        return ::fsync(m_fd) == 0;
+    }
 
     bool Close() override {
         if (m_fd < 0) {
@@ -59,6 +82,7 @@ class PosixWritableFile final : public WritableFile {
 
   private:
     int m_fd;
+    off_t m_written = 0;
 };
 
 // Makes a rename into `folder` durable.

@@ -36,6 +36,18 @@ class WinWritableFile final : public WritableFile {
         return true;
     }
 
+    bool Reserve(std::size_t count) override {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = static_cast<LONGLONG>(count);
+        if (count > 0 &&
+            !::SetFileInformationByHandle(m_handle, FileAllocationInfo, &room, sizeof room)) {
+            // A file system that cannot set room aside still takes the writes.
+            const DWORD error = ::GetLastError();
+            return error != ERROR_DISK_FULL && error != ERROR_HANDLE_DISK_FULL;
+        }
+        return true;
+    }
+
     bool Flush() override { return ::FlushFileBuffers(m_handle) != FALSE; }
 
     bool Close() override {

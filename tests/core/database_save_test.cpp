@@ -107,9 +107,11 @@ TEST_F(SaveTest, StepsOfASave) {
     AddMany(db, 60, "entry ");
     ASSERT_TRUE(db.Save());
     const std::vector<std::string> expected = {
-        "create keyfolioinfo.dat.tmp", "write keyfolioinfo.dat.tmp",  "write keyfolioinfo.dat.tmp",
-        "write keyfolioinfo.dat.tmp",  "flush keyfolioinfo.dat.tmp",  "close keyfolioinfo.dat.tmp",
-        "read keyfolioinfo.dat.tmp",   "replace keyfolioinfo.dat.tmp"};
+        "create keyfolioinfo.dat.tmp", "reserve keyfolioinfo.dat.tmp",
+        "write keyfolioinfo.dat.tmp",  "write keyfolioinfo.dat.tmp",
+        "write keyfolioinfo.dat.tmp",  "flush keyfolioinfo.dat.tmp",
+        "close keyfolioinfo.dat.tmp",  "read keyfolioinfo.dat.tmp",
+        "replace keyfolioinfo.dat.tmp"};
     EXPECT_EQ(layer.steps, expected);
     EXPECT_EQ(folder.Names(), std::set<std::string>{"keyfolioinfo.dat"});
     EXPECT_EQ(Reread(), Snapshot(db));

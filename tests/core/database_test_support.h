@@ -281,6 +281,9 @@ class RecordingFileLayer : public FileLayer {
             }
             return m_real->Write(bytes, count);
         }
+        bool Reserve(std::size_t count) override {
+            return !m_layer.StepNamed("reserve", m_name) && m_real->Reserve(count);
+        }
         bool Flush() override { return !m_layer.StepNamed("flush", m_name) && m_real->Flush(); }
         bool Close() override {
             // The real file is closed even when the step is made to fail, so

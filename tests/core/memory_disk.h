@@ -211,6 +211,14 @@ class MemoryDisk : public FileLayer {
             return done;
         }
 
+        // A disk with no room fails here, before anything is written.
+        bool Reserve(std::size_t) override {
+            Outcome step = m_disk.Step("reserve", m_name);
+            const bool done = !step.fail && !m_closed;
+            step.Finish();
+            return done;
+        }
+
         bool Flush() override {
             Outcome step = m_disk.Step("flush", m_name);
             const bool done = !step.fail && !m_closed;
