@@ -2,8 +2,8 @@
 // database, beside the baseline of the same work's first step alone: parsing
 // the same CSV. Both are timed alternately in one run; "ratio" is the
 // import's time over the parse's.
-#include "cli/csv.h"
-#include "cli/csv_entries.h"
+#include "transfer/csv.h"
+#include "transfer/csv_entries.h"
 
 #include "database/info_database.h"
 

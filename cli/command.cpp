@@ -1,6 +1,6 @@
 #include "cli/command.h"
 
-#include "cli/code_page.h"
+#include "code_page.h"
 #include "cli/system_text.h"
 
 void CommandRun::Error(std::string_view message) {

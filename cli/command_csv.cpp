@@ -1,11 +1,11 @@
 // export and import: the whole database as a CSV file and back.
 #include "cli/command.h"
-#include "cli/csv_entries.h"
+#include "transfer/csv_entries.h"
 #include "cli/exit_codes.h"
 #include "cli/session.h"
-#include "cli/code_page.h"
+#include "code_page.h"
 #include "cli/system_text.h"
-#include "cli/utf8.h"
+#include "utf8.h"
 
 #include "file_layer.h"
 #include "database/safe_file_write.h"

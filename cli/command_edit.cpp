@@ -1,6 +1,6 @@
 // The commands that write one entry: add and edit.
 #include "cli/command.h"
-#include "cli/entry_fields.h"
+#include "transfer/entry_fields.h"
 #include "cli/exit_codes.h"
 #include "cli/passgen_options.h"
 #include "cli/session.h"

@@ -2,7 +2,7 @@
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "cli/passgen_options.h"
-#include "cli/secret.h"
+#include "transfer/secret.h"
 #include "cli/system_text.h"
 
 #include "passgen/random_source.h"

@@ -1,7 +1,7 @@
 // The commands that only read: list and show.
 #include "cli/command.h"
-#include "cli/entry_fields.h"
-#include "cli/entry_list.h"
+#include "transfer/entry_fields.h"
+#include "transfer/entry_list.h"
 #include "cli/exit_codes.h"
 #include "cli/session.h"
 #include "cli/system_text.h"

@@ -1,7 +1,7 @@
 #include "cli/console.h"
 
 #include "cli/console_io.h"
-#include "cli/secret.h"
+#include "transfer/secret.h"
 #include "cli/terminal.h"
 
 void SystemConsole::Out(std::string_view text) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cli/command.h"
-#include "cli/secret.h"
+#include "transfer/secret.h"
 #include "keeper/entry_rules.h"
 #include "keeper/keeper_session.h"
 

@@ -1,6 +1,6 @@
 #include "cli/system_text.h"
 
-#include "cli/code_page.h"
+#include "code_page.h"
 
 #include <windows.h>
 

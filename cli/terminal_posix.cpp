@@ -1,7 +1,7 @@
 // The controlling terminal, /dev/tty, whatever standard input and output are.
 #include "cli/terminal.h"
 
-#include "cli/secret.h"
+#include "transfer/secret.h"
 
 #include <cerrno>
 #include <csignal>

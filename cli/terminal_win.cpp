@@ -1,7 +1,7 @@
 // The console, CONIN$ and CONOUT$, whatever standard input and output are.
 #include "cli/terminal.h"
 
-#include "cli/secret.h"
+#include "transfer/secret.h"
 
 #include <windows.h>
 

@@ -19,7 +19,12 @@ function(keyfolio_layering_checks core)
         "passgen|keeper/keeper_session.h|refused"
         "keeper|ui/keyfolio_dlg.h|refused"
         "keeper|cli/session.h|refused"
-        "keeper|keeper/keeper_session.h|builds")
+        "keeper|keeper/keeper_session.h|builds"
+        "keeper|transfer/csv_entries.h|refused"
+        "database|transfer/csv.h|refused"
+        "transfer|ui/keyfolio_dlg.h|refused"
+        "transfer|cli/session.h|refused"
+        "transfer|transfer/csv_entries.h|builds")
     set(index 0)
     foreach(row IN LISTS rows)
         string(REPLACE "|" ";" fields "${row}")

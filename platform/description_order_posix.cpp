@@ -1,4 +1,4 @@
-#include "cli/description_order.h"
+#include "description_order.h"
 
 #include "ansi_lower.h"
 

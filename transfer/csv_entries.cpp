@@ -1,12 +1,12 @@
-#include "cli/csv_entries.h"
+#include "transfer/csv_entries.h"
 
-#include "cli/csv_layouts.h"
+#include "transfer/csv_layouts.h"
 
-#include "cli/code_page.h"
-#include "cli/entry_fields.h"
-#include "cli/entry_list.h"
-#include "cli/notes.h"
-#include "cli/secret.h"
+#include "code_page.h"
+#include "transfer/entry_fields.h"
+#include "transfer/entry_list.h"
+#include "transfer/notes.h"
+#include "transfer/secret.h"
 
 #include "ansi_lower.h"
 #include "database/info_entry.h"

@@ -6,7 +6,7 @@
 //    characters of 0x80..0x9F, Latin-1 letters, ASCII.
 // 3. Characters the code page has no byte for are refused, never replaced
 //    by look-alikes; bytes that are not UTF-8 are refused as such.
-#include "cli/code_page.h"
+#include "code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Code page 1252, the one the native build stores its texts in (the code
 // page of Western European Windows, where the program's files come from).
-#include "cli/code_page.h"
+#include "code_page.h"
 
-#include "cli/utf8.h"
+#include "utf8.h"
 
 namespace {
 

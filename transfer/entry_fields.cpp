@@ -1,4 +1,4 @@
-#include "cli/entry_fields.h"
+#include "transfer/entry_fields.h"
 
 #include "database/info_entry.h"
 

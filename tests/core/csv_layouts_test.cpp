@@ -9,8 +9,8 @@
 // 2. Titles made from URLs are numbered when a host repeats.
 // 3. A header that matches no layout is refused with the accepted names.
 // 4. Comments that would overflow with the added columns refuse the row.
-#include "cli/csv_entries.h"
-#include "cli/csv_layouts.h"
+#include "transfer/csv_entries.h"
+#include "transfer/csv_layouts.h"
 
 #include "database/info_database.h"
 

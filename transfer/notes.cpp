@@ -1,7 +1,7 @@
-#include "cli/notes.h"
+#include "transfer/notes.h"
 
-#include "cli/entry_fields.h"
-#include "cli/secret.h"
+#include "transfer/entry_fields.h"
+#include "transfer/secret.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "cli/csv.h"
+#include "transfer/csv.h"
 
-#include "cli/secret.h"
-#include "cli/utf8.h"
+#include "transfer/secret.h"
+#include "utf8.h"
 
 #include <algorithm>
 

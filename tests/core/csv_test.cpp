@@ -9,7 +9,7 @@
 //    fields, bytes that are not UTF-8; the table is then empty.
 // 3. The writer quotes exactly the fields that need it, ends every record
 //    with CR LF, and what it writes reads back as the same fields.
-#include "cli/csv.h"
+#include "transfer/csv.h"
 
 #include <gtest/gtest.h>
 

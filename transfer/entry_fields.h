@@ -3,7 +3,7 @@
 #pragma once
 
 #include "database/info_entry.h"
-#include "cli/secret.h"
+#include "transfer/secret.h"
 #include "keeper/entry_rules.h"
 
 #include <array>

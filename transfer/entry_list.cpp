@@ -1,6 +1,6 @@
-#include "cli/entry_list.h"
+#include "transfer/entry_list.h"
 
-#include "cli/description_order.h"
+#include "description_order.h"
 
 #include <algorithm>
 

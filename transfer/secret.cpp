@@ -1,4 +1,4 @@
-#include "cli/secret.h"
+#include "transfer/secret.h"
 
 #include "secure_zero.h"
 

@@ -1,7 +1,7 @@
 // The active ANSI code page, the one the window stores its texts in.
-#include "cli/code_page.h"
+#include "code_page.h"
 
-#include "cli/utf8.h"
+#include "utf8.h"
 
 #include <windows.h>
 

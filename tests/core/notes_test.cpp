@@ -7,8 +7,8 @@
 //    on the last line counts, other spellings are comments.
 // 3. The Group path's first component (the root group) is dropped; the rest
 //    goes before the title.
-#include "cli/csv_entries.h"
-#include "cli/notes.h"
+#include "transfer/csv_entries.h"
+#include "transfer/notes.h"
 
 #include <gtest/gtest.h>
 

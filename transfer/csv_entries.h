@@ -3,7 +3,7 @@
 // comments, and the hint on a last line "Hint: ..."), UTF-8.
 #pragma once
 
-#include "cli/csv.h"
+#include "transfer/csv.h"
 
 #include "database/info_database.h"
 
@@ -38,7 +38,7 @@ struct ImportReport {
 
 // Adds the rows of the CSV text `csv` to `database` (in memory only). The
 // header names the columns, without regard to case or order, and tells the
-// layout (cli/csv_layouts.h): this program's own, a browser's, a vault's, a
+// layout (transfer/csv_layouts.h): this program's own, a browser's, a vault's, a
 // desktop keeper's. In this program's layout a non-empty Group becomes a
 // prefix "Group/" of the title without its first component (the exporting
 // keeper's root group); a vault's folder is the whole prefix. A column that

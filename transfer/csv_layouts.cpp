@@ -1,4 +1,4 @@
-#include "cli/csv_layouts.h"
+#include "transfer/csv_layouts.h"
 
 namespace {
 
