@@ -1,11 +1,11 @@
 // export and import: the whole database as a CSV file and back.
 #include "cli/command.h"
 #include "transfer/csv_entries.h"
+#include "transfer/csv_file_text.h"
 #include "cli/exit_codes.h"
 #include "cli/session.h"
 #include "code_page.h"
 #include "cli/system_text.h"
-#include "utf8.h"
 
 #include "file_layer.h"
 #include "database/safe_file_write.h"
@@ -30,19 +30,6 @@ int CsvPath(CommandRun& run, std::string& path) {
 
 std::span<const unsigned char> BytesOf(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
-// True when the UTF-8 `text` holds a C1 control (U+0080 to U+009F): what the
-// bytes a code page leaves undefined turn into, never a character of a text.
-bool HoldsC1Controls(std::string_view text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const auto next = static_cast<unsigned char>(text[i + 1]);
-        if (lead == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // "1 entry", "2 entries".
@@ -166,18 +153,16 @@ int RunImport(CommandRun& run) {
         run.Error("cannot read " + shownPath);
         return kExitUnreadable;
     }
-    std::string_view csv(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // An older export in the code page, not UTF-8: read as the code page
     // once that is said (a file that is neither is refused by the parser).
-    SecretString fromCodePage;
-    if (FindInvalidUtf8(csv) != std::string_view::npos) {
-        fromCodePage.Text().reserve(csv.size() * 3);
-        if (CodePageToUtf8(csv, fromCodePage.Text()) && !HoldsC1Controls(fromCodePage.Text())) {
-            run.Error("notice: " + shownPath + " is not UTF-8; it is read as " + CodePageName() +
-                      ", as older exports are written");
-            csv = fromCodePage.Text();
-        }
+    CsvFileText decoded;
+    DecodeCsvFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  decoded);
+    if (decoded.readAsCodePage) {
+        run.Error("notice: " + shownPath + " is not UTF-8; it is read as " + CodePageName() +
+                  ", as older exports are written");
     }
+    const std::string_view csv = decoded.text;
 
     // A malformed file is refused before anything is asked.
     {

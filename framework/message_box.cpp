@@ -40,6 +40,10 @@ int AfxMessageBox(UINT id, const char* arg1, UINT type) {
     return Show(id, FormatMessageText(LoadResourceString(id).c_str(), arg1), type);
 }
 
+int AfxMessageBox(UINT id, const char* arg1, const char* arg2, UINT type) {
+    return Show(id, FormatMessageText(LoadResourceString(id).c_str(), arg1, arg2), type);
+}
+
 int AfxMessageBox(const char* text, UINT type) {
     return Show(0, text ? text : "", type);
 }

@@ -13,6 +13,8 @@ std::string LoadResourceString(UINT id);
 int AfxMessageBox(UINT id, UINT type = MB_OK);
 // Shows string `id` with its "%1" replaced by `arg1`.
 int AfxMessageBox(UINT id, const char* arg1, UINT type);
+// Shows string `id` with its "%1" and "%2" replaced by `arg1` and `arg2`.
+int AfxMessageBox(UINT id, const char* arg1, const char* arg2, UINT type);
 // Shows `text` (the framework's own prompts) in the same way.
 int AfxMessageBox(const char* text, UINT type = MB_OK);
 

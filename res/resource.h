@@ -13,6 +13,8 @@
 #define IDD_SECURITY 134
 #define IDD_CHANGE_PASSWORD 135
 #define IDD_FILE_PROTECTION 136
+#define IDD_IMPORT 137
+#define IDD_IMPORT_SUMMARY 138
 
 // Icon, bitmaps and menu
 #define IDR_MAINFRAME 128
@@ -49,11 +51,24 @@
 #define IDS_FILE_BUSY 122
 #define IDS_LOCK 123
 #define IDS_SWITCH_FAILED 124
+#define IDS_IMPORT 125
+#define IDS_EXPORT 126
+#define IDS_IMPORT_UNREADABLE 127
+#define IDS_IMPORT_REFUSED 128
+#define IDS_IMPORT_SAVE_FAILED 129
+#define IDS_EXPORT_WARNING 130
+#define IDS_EXPORT_FAILED 131
+#define IDS_EXPORTED 132
+#define IDS_FILE_NAME_NOT_USABLE 133
+#define IDS_FILE_DIALOG_FAILED 134
+#define IDS_EXPORT_NOT_READABLE 135
 
-// System menu commands of the About and File Protection items
+// System menu commands of the items the main window adds
 #define IDM_ABOUTBOX 0x0010
 #define IDM_FILE_PROTECTION 0x0020
 #define IDM_LOCK 0x0030
+#define IDM_IMPORT 0x0040
+#define IDM_EXPORT 0x0050
 
 // Main window (102)
 #define IDC_DESCRIPTION 1000
@@ -84,6 +99,15 @@
 #define IDC_PROTECTION_CLASSIC 1040
 #define IDC_PROTECTION_STRONG 1041
 #define IDC_PROTECTION_NOTE 1042
+
+// Import (137) and Import Summary (138)
+#define IDC_IMPORT_FILE 1050
+#define IDC_IMPORT_LAYOUT 1051
+#define IDC_IMPORT_NOTICE 1052
+#define IDC_IMPORT_SKIP 1053
+#define IDC_IMPORT_REPLACE 1054
+#define IDC_IMPORT_RENAME 1055
+#define IDC_IMPORT_SUMMARY 1056
 
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002

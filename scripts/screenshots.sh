@@ -9,6 +9,11 @@
 #   7-tooltip-launch.png      a URL typed, the mouse resting on the Launch button
 #   8-file-protection.png     the File Protection dialog over the main window,
 #                             opened from the system menu
+#   9-locked.png              the locked window, the Security dialog over it
+#   10-import-open.png        the Open dialog of the system menu's Import...
+#   11-import.png             the Import dialog over the main window
+#   12-import-summary.png     the Import Summary over the main window
+#   13-export-save.png        the Save As dialog of Export..., after the warning
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # The program runs on a fresh database path of its own (nothing is saved) in a
 # Wine prefix of its own, at the centre of the screen (no saved position).
@@ -145,6 +150,36 @@ xdotool key p
 protection=$(window "File Protection")
 shoot "$main" 8-file-protection.png
 keys "$protection" Escape
+sleep 0.5
+
+# Import: the system menu's "&Import...", the Open dialog with the file's
+# name typed, the Import dialog, then its summary.
+printf 'name,url,username,password,note\r\nBank,https://bank.example,alice,pw1,savings\r\nMail,https://mail.example,bob,pw2,\r\n' \
+    >"$data/browser-export.csv"
+keys "$main" alt+space
+sleep 0.5
+xdotool key i
+open=$(window "Import from a CSV File")
+shoot "$open" 10-import-open.png
+xdotool type --delay 20 "Z:${data//\//\\}\\browser-export.csv"
+xdotool key Return
+import=$(window Import)
+shoot "$main" 11-import.png
+keys "$import" Return
+summary=$(window "Import Summary")
+shoot "$main" 12-import-summary.png
+keys "$summary" Return
+sleep 0.5
+
+# Export: the warning answered Yes, then the Save As dialog; Esc there.
+keys "$main" alt+space
+sleep 0.5
+xdotool key e
+sleep 1
+xdotool key y
+save=$(window "Export to a CSV File")
+shoot "$save" 13-export-save.png
+xdotool key Escape
 sleep 0.5
 
 # A URL enables Launch (a click in the middle of the URL field, 95,91 165x14).

@@ -176,9 +176,9 @@ RECT CKeyfolioDlg::PlannedRect(SIZE size) const {
     return CentredIn(MainWorkArea(), size);
 }
 
-// Appends a separator, "&About...", "File &protection..." and "&Lock" (with
-// Ctrl+L beside it) to the system menu, and disables Size and Maximize (positions 2 and 4), which
-// this window does not offer.
+// Appends a separator, "&About...", "File &protection...", "&Lock" (with
+// Ctrl+L beside it), "&Import..." and "&Export..." to the system menu, and disables Size and
+// Maximize (positions 2 and 4), which this window does not offer.
 void CKeyfolioDlg::ExtendSystemMenu() {
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
     if (!menu)
@@ -194,6 +194,12 @@ void CKeyfolioDlg::ExtendSystemMenu() {
     std::string lock = LoadResourceString(IDS_LOCK);
     if (!lock.empty())
         AppendMenuA(menu, MF_STRING, IDM_LOCK, lock.c_str());
+    std::string import = LoadResourceString(IDS_IMPORT);
+    if (!import.empty())
+        AppendMenuA(menu, MF_STRING, IDM_IMPORT, import.c_str());
+    std::string exportItem = LoadResourceString(IDS_EXPORT);
+    if (!exportItem.empty())
+        AppendMenuA(menu, MF_STRING, IDM_EXPORT, exportItem.c_str());
     EnableMenuItem(menu, 2, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
     EnableMenuItem(menu, 4, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
 }
@@ -252,6 +258,14 @@ LRESULT CKeyfolioDlg::OnSysCommand(WPARAM command, LPARAM parameter) {
     }
     if ((command & 0xFFF0) == IDM_LOCK) {
         Lock();
+        return 0;
+    }
+    if ((command & 0xFFF0) == IDM_IMPORT) {
+        ImportCsv();
+        return 0;
+    }
+    if ((command & 0xFFF0) == IDM_EXPORT) {
+        ExportCsv();
         return 0;
     }
     if ((command & 0xFFF0) == IDM_FILE_PROTECTION) {

@@ -53,6 +53,17 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // or before the login.
     void Lock();
     bool IsLocked() const { return m_bLocked; }
+    // The system menu's Import...: asks about a pending edit, lets the user
+    // choose a CSV export (the system's Open dialog), reads it, asks in the
+    // Import dialog what a row whose description is held already does, adds
+    // the rows to the file as it is now in one save, shows the list as the
+    // file holds it and the Import Summary.
+    void ImportCsv();
+    // The system menu's Export...: asks about a pending edit, warns that the
+    // file will hold every password in the clear, lets the user choose where
+    // (the system's Save As dialog), and writes every entry of the file as it
+    // is now to it as CSV.
+    void ExportCsv();
     // What the window's timer does every few seconds: a lock that waited for
     // a message box, and the lock after LockAfterMinutes without input.
     void CheckIdle();

@@ -5,7 +5,7 @@
    button, choice and label of the window's template (the text as the
    window shows it, without its access-key "&" and a closing ":").
 2. Every message of the string table is quoted on some page, as the program
-   shows it (a "%1" stands for any field name); the menu items the program
+   shows it (a "%1" or "%2" stands for any text); the menu items the program
    adds to the main window's system menu are named on the main window's page.
 
 Usage: check_guide_covers_program.py CHMLS HELP-FILE.chm RESOURCE-SCRIPT.rc
@@ -25,10 +25,12 @@ WINDOW_PAGES = {
     "IDD_SECURITY": "security.htm",
     "IDD_CHANGE_PASSWORD": "change_password.htm",
     "IDD_FILE_PROTECTION": "file_protection.htm",
+    "IDD_IMPORT": "import.htm",
+    "IDD_IMPORT_SUMMARY": "import.htm",
 }
 # Strings that are no messages: the system menu's items (checked on the main
 # window's page) and the program's name.
-MENU_ITEMS = ("IDS_ABOUTBOX", "IDS_FILE_PROTECTION", "IDS_LOCK")
+MENU_ITEMS = ("IDS_ABOUTBOX", "IDS_FILE_PROTECTION", "IDS_LOCK", "IDS_IMPORT", "IDS_EXPORT")
 NOT_MESSAGES = MENU_ITEMS + ("IDS_APP_TITLE",)
 
 
@@ -61,8 +63,8 @@ def page_texts(chmls, chm):
 
 
 def rc_string(literal):
-    # A resource-script string: "" is one quote, \t a tab.
-    return literal[1:-1].replace('""', '"').replace("\\t", "\t")
+    # A resource-script string: "" is one quote, \t a tab, \n a line break.
+    return literal[1:-1].replace('""', '"').replace("\\t", "\t").replace("\\n", "\n")
 
 
 def dialogs(script):
@@ -121,7 +123,7 @@ def check(chmls, chm, rc):
             continue
         if ident in NOT_MESSAGES:
             continue
-        pattern = ".*?".join(re.escape(normal(part)) for part in text.split("%1"))
+        pattern = ".*?".join(re.escape(normal(part)) for part in re.split(r"%[12]", text))
         if not re.search(pattern, everything):
             faults.append(f"no page quotes {ident}: \"{normal(text)}\"")
     return faults

@@ -1,8 +1,9 @@
 // The main window's system menu and its About box.
 // 1. The system menu ends with a separator, "&About..." (command 0x10),
-//    "File &protection..." (command 0x20) and "&Lock" with "Ctrl+L" beside it
-//    (command 0x30); Size and Maximize (positions 2 and 4) are disabled and
-//    greyed, the other standard items are left as they were.
+//    "File &protection..." (command 0x20), "&Lock" with "Ctrl+L" beside it
+//    (command 0x30), "&Import..." (0x40) and "&Export..." (0x50), the
+//    standard items before them in their places; Size and Maximize (positions 2 and 4) are disabled
+//    and greyed, the other standard items are left as they were.
 // 2. WM_SYSCOMMAND 0x10 opens the About box, whatever the command's low four
 //    bits; the About button opens the same box.
 // 3. The About box is owned by the main window, which takes no input while it
@@ -44,30 +45,44 @@ bool Greyed(HMENU menu, int position) {
 }
 
 // 1
-TEST_F(MainWindowSystemMenu, EndsWithSeparatorAboutFileProtectionAndLock) {
+TEST_F(MainWindowSystemMenu, EndsWithSeparatorAndTheProgramsItems) {
     HWND hwnd = Open();
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     ASSERT_NE(menu, nullptr);
-    int count = GetMenuItemCount(menu);
-    ASSERT_GE(count, 9);
+    const int count = GetMenuItemCount(menu);
+    struct Item {
+        UINT command;
+        const char* text;
+    };
+    const Item items[] = {{0x10, "&About..."},
+                          {0x20, "File &protection..."},
+                          {0x30, "&Lock\tCtrl+L"},
+                          {0x40, "&Import..."},
+                          {0x50, "&Export..."}};
+    const int added = static_cast<int>(std::size(items));
+    ASSERT_GE(count, added + 6);
 
-    EXPECT_TRUE(GetMenuState(menu, count - 4, MF_BYPOSITION) & MF_SEPARATOR);
-    EXPECT_EQ(GetMenuItemID(menu, count - 3), static_cast<UINT>(0x10));
-    EXPECT_EQ(MenuText(menu, count - 3), "&About...");
-    EXPECT_FALSE(Greyed(menu, count - 3));
-    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(0x20));
-    EXPECT_EQ(MenuText(menu, count - 2), "File &protection...");
-    EXPECT_FALSE(Greyed(menu, count - 2));
-    EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(0x30));
-    EXPECT_EQ(MenuText(menu, count - 1), "&Lock\tCtrl+L");
-    EXPECT_FALSE(Greyed(menu, count - 1));
+    EXPECT_TRUE(GetMenuState(menu, count - added - 1, MF_BYPOSITION) & MF_SEPARATOR);
+    for (int i = 0; i < added; ++i) {
+        const int position = count - added + i;
+        SCOPED_TRACE(items[i].text);
+        EXPECT_EQ(GetMenuItemID(menu, position), items[i].command);
+        EXPECT_EQ(MenuText(menu, position), items[i].text);
+        EXPECT_FALSE(Greyed(menu, position));
+    }
 
-    // Exactly four items were appended to the standard menu.
+    // The items and the separator were appended to the standard menu, whose
+    // own items keep their places.
     HWND plain = CreateWindowExA(
         0, "#32770", "plain", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME,
         0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(plain, FALSE)), count - 4);
+    HMENU standard = GetSystemMenu(plain, FALSE);
+    ASSERT_EQ(GetMenuItemCount(standard), count - added - 1);
+    for (int position = 0; position < count - added - 1; ++position) {
+        EXPECT_EQ(GetMenuItemID(menu, position), GetMenuItemID(standard, position));
+        EXPECT_EQ(MenuText(menu, position), MenuText(standard, position));
+    }
     DestroyWindow(plain);
 }
 

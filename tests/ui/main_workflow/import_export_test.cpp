@@ -1,0 +1,297 @@
+// Import and Export in the real main window, through the system's real Open
+// and Save As dialogs, as a person uses them.
+// 1. By the keyboard alone: Alt+Space, I opens the Open dialog; the file's
+//    name typed and Enter; the Import dialog names the file and the layout
+//    with its rows, Skip checked and focused; Alt+N (a new description),
+//    Enter; the summary names what was done, Enter. The list and the file
+//    hold the old entries and the new ones, a duplicate added as "Bank (2)".
+// 2. With the mouse, a table of exports of other keepers (a browser's with a
+//    byte-order mark, a quoted comma and a line break; a desktop keeper's
+//    written in the code page, read after a notice; a vault's with a TOTP
+//    column that goes into the comments): the Open button clicked, Replace
+//    and Import clicked; every row lands in its fields.
+// 3. A header of no layout: message 128 with the accepted column names;
+//    neither the Import dialog nor a change to the file.
+// 4. Another program saves the file while the Import dialog is open: its
+//    entry stays beside the imported ones, and the list shows both.
+// 5. Export by the keyboard alone: Alt+Space, E; the warning (130) first,
+//    No by default; Yes, then the name typed in the Save As dialog and
+//    Enter; message 132; the file holds every entry as CSV. No at the
+//    warning and Esc in the Save As dialog write nothing.
+#include "workflow_support.h"
+
+#include "keeper/keeper_session.h"
+#include "support/file_dialog_driver.h"
+#include "support/keyboard_mouse.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace workflow_test;
+using ui_test::FileDialogDriver;
+
+namespace {
+
+const wchar_t kOpenCaption[] = L"Import from a CSV File";
+const wchar_t kSaveCaption[] = L"Export to a CSV File";
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring Wide(const std::string& ansi) {
+    return std::wstring(ansi.begin(), ansi.end());
+}
+
+// Alt+Space opens the system menu and `letter` picks its item, all typed
+// before the menu's own loop reads them.
+void PickSystemMenuItem(HWND window, char letter) {
+    ASSERT_TRUE(ui_test::MakeForeground(window));
+    auto key = [](WORD vk, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        return input;
+    };
+    const auto vk = static_cast<WORD>(letter);
+    INPUT inputs[] = {key(VK_MENU, false), key(VK_SPACE, false), key(VK_SPACE, true),
+                      key(VK_MENU, true),  key(vk, false),       key(vk, true)};
+    SendInput(6, inputs, sizeof(INPUT));
+    ui_test::PumpInput();
+}
+
+struct ImportSeen {
+    std::string file, layout, notice, summary;
+    bool skipChecked = false;
+    bool skipFocused = false;
+};
+
+class ImportExport : public WorkflowTest {
+  protected:
+    void OpenWith(const std::vector<Entry>& entries) {
+        MakeFile(Path(), "Secret", entries);
+        Open(LoginWith({"Secret"}));
+        ASSERT_FALSE(Closed());
+    }
+    std::string Csv(const std::string& name) const { return Folder().Path(name); }
+};
+
+// 1
+TEST_F(ImportExport, ImportByTheKeyboardAlone) {
+    OpenWith({kBank});
+    const std::string csv = Csv("browser.csv");
+    WriteText(csv, "name,url,username,password,note\r\n"
+                   "Bank,https://bank.example,carol,pw1,from the browser\r\n"
+                   "Shop,https://shop.example,dave,pw2,\r\n");
+    ImportSeen seen;
+    m_dialogs
+        .Then([&](CDialog& dialog) {
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_IMPORT));
+            seen.file = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_FILE);
+            seen.layout = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_LAYOUT);
+            seen.notice = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_NOTICE);
+            seen.skipChecked = ui_test::Checked(dialog.m_hWnd, IDC_IMPORT_SKIP);
+            seen.skipFocused = GetFocus() == GetDlgItem(dialog.m_hWnd, IDC_IMPORT_SKIP);
+            ui_test::PressAltKey('N');
+            ui_test::PressKey(VK_RETURN);
+        })
+        .Then([&](CDialog& dialog) {
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_IMPORT_SUMMARY));
+            seen.summary = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_SUMMARY);
+            ui_test::PressKey(VK_RETURN);
+        });
+    FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
+    PickSystemMenuItem(Hwnd(), 'I');
+
+    EXPECT_TRUE(open.Done()) << "no Open dialog came up";
+    EXPECT_EQ(open.Owner(), Hwnd());
+    EXPECT_EQ(m_dialogs.Unexpected(), 0);
+    EXPECT_EQ(seen.file, csv);
+    EXPECT_EQ(seen.layout, "a browser export (name, url, username, password, note), 2 rows");
+    EXPECT_EQ(seen.notice, "");
+    EXPECT_TRUE(seen.skipChecked);
+    EXPECT_TRUE(seen.skipFocused);
+    EXPECT_NE(seen.summary.find("2 new entries imported, 0 replaced, 0 duplicates skipped."),
+              std::string::npos)
+        << seen.summary;
+    EXPECT_NE(seen.summary.find("Line 2: added 'Bank' as 'Bank (2)'"), std::string::npos)
+        << seen.summary;
+
+    const std::vector<std::string> expected = {"Bank", "Bank (2)", "Shop"};
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), expected);
+    const FileContent file = ReadFile(Path(), "Secret");
+    ASSERT_TRUE(file.loaded && file.matches);
+    ASSERT_EQ(file.entries.size(), 3u);
+    EXPECT_EQ(file.entries[0], kBank);
+    EXPECT_EQ(
+        file.entries[1],
+        (Entry{"Bank (2)", {"carol", "pw1", "", "https://bank.example", "from the browser"}}));
+    EXPECT_EQ(file.entries[2].texts.user, "dave");
+    CheckInvariants("after the import");
+}
+
+// 2
+struct ExportRow {
+    const char* name;
+    std::string csv;
+    const char* layoutStarts;
+    bool notice; // read as the code page
+    std::vector<Entry> entries;
+};
+
+const std::vector<ExportRow>& ExportRows() {
+    static const std::vector<ExportRow> rows = {
+        {"a browser's, with a byte-order mark, a quoted comma and a line break",
+         "\xEF\xBB\xBFname,url,username,password,note\r\n"
+         "Bank,https://bank.example,\"smith, j\",\"p\"\"w\",\"line one\nline two\"\r\n",
+         "a browser export",
+         false,
+         {{"Bank", {"smith, j", "p\"w", "", "https://bank.example", "line one\r\nline two"}}}},
+        {"a desktop keeper's, written in the code page",
+         "Account,Login Name,Password,Web Site,Comments\r\n"
+         "Caf\xE9,ren\xE9,s\xE9same,http://cafe.example,cr\xE8me\r\n"
+         ",,,,\r\n",
+         "a desktop keeper's export",
+         true,
+         {kBank, {"Caf\xE9", {"ren\xE9", "s\xE9same", "", "http://cafe.example", "cr\xE8me"}}}},
+        {"a vault's, with a TOTP secret",
+         "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+         "login_password,login_totp\r\n"
+         ",,login,Bank,vault note,,0,https://bank.example,erin,pw9,JBSWY3DP\r\n",
+         "a vault export",
+         false,
+         {{"Bank",
+           {"erin", "pw9", "", "https://bank.example", "vault note\r\nlogin_totp: JBSWY3DP"}}}},
+    };
+    return rows;
+}
+
+TEST_F(ImportExport, ExportsOfOtherKeepersWithTheMouse) {
+    for (const ExportRow& row : ExportRows()) {
+        SCOPED_TRACE(row.name);
+        OpenWith({kBank});
+        const std::string csv = Csv("export.csv");
+        WriteText(csv, row.csv);
+        std::string layout, notice;
+        m_dialogs
+            .Then([&](CDialog& dialog) {
+                layout = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_LAYOUT);
+                notice = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_NOTICE);
+                ui_test::ClickWithMouse(GetDlgItem(dialog.m_hWnd, IDC_IMPORT_REPLACE));
+                ui_test::ClickWithMouse(GetDlgItem(dialog.m_hWnd, IDOK));
+            })
+            .Then(
+                [](CDialog& dialog) { ui_test::ClickWithMouse(GetDlgItem(dialog.m_hWnd, IDOK)); });
+        {
+            FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::MouseClick);
+            SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_IMPORT, 0);
+            EXPECT_TRUE(open.Done());
+        }
+        EXPECT_EQ(m_dialogs.Unexpected(), 0);
+        EXPECT_EQ(layout.rfind(row.layoutStarts, 0), 0u) << layout;
+        EXPECT_EQ(!notice.empty(), row.notice) << notice;
+        const FileContent file = ReadFile(Path(), "Secret");
+        ASSERT_TRUE(file.loaded && file.matches);
+        EXPECT_EQ(file.entries, row.entries);
+        CheckInvariants(row.name);
+        Discard();
+        std::remove(Path().c_str());
+    }
+}
+
+// 3
+TEST_F(ImportExport, AHeaderOfNoLayoutIsRefused) {
+    OpenWith({kBank});
+    const std::vector<unsigned char> before = ReadBytes(Path());
+    const std::string csv = Csv("odd.csv");
+    WriteText(csv, "Site,Who,Secret\r\nBank,carol,pw\r\n");
+    {
+        FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
+        SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_IMPORT, 0);
+        EXPECT_TRUE(open.Done());
+    }
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_IMPORT_REFUSED});
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    const std::string& text = m_boxes.Calls()[0].text;
+    EXPECT_EQ(text.rfind("The file " + csv + " can't be imported: line 1: ", 0), 0u) << text;
+    for (const char* name : {"Title", "Username", "login_password", "Login Name"})
+        EXPECT_NE(text.find(name), std::string::npos) << name << " missing in: " << text;
+    EXPECT_TRUE(m_dialogs.Opened().size() == 1) << "only the Security dialog opened";
+    EXPECT_EQ(ReadBytes(Path()), before);
+}
+
+// 4
+TEST_F(ImportExport, WhatAnotherProgramSavedMeanwhileStays) {
+    OpenWith({kBank});
+    const std::string csv = Csv("browser.csv");
+    WriteText(csv, "name,url,username,password,note\r\nShop,https://shop.example,dave,pw2,\r\n");
+    m_dialogs
+        .Then([&](CDialog& dialog) {
+            // The other program: keyfolio-cli adds an entry now.
+            KeeperSession other(Path());
+            ASSERT_EQ(other.Open("Secret"), OpenOutcome::Opened);
+            ASSERT_TRUE(other.Add(EntryTexts{"Mail", "bob", "pw", "", "", ""}).Saved());
+            ui_test::Click(dialog.m_hWnd, IDOK);
+        })
+        .Then([](CDialog& dialog) { ui_test::Click(dialog.m_hWnd, IDOK); });
+    {
+        FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
+        SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_IMPORT, 0);
+        EXPECT_TRUE(open.Done());
+    }
+    const std::vector<std::string> expected = {"Bank", "Mail", "Shop"};
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), expected);
+    const FileContent file = ReadFile(Path(), "Secret");
+    ASSERT_EQ(file.entries.size(), 3u);
+    EXPECT_EQ(file.entries[1].description, "Mail");
+    CheckInvariants("after the import");
+}
+
+// 5
+TEST_F(ImportExport, ExportByTheKeyboardAlone) {
+    OpenWith({kBank, kMail});
+    const std::string csv = Csv("out.csv");
+    m_boxes.Answer(IDYES).Answer(IDOK);
+    {
+        FileDialogDriver save(kSaveCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
+        PickSystemMenuItem(Hwnd(), 'E');
+        EXPECT_TRUE(save.Done()) << "no Save As dialog came up";
+        EXPECT_EQ(save.Owner(), Hwnd());
+    }
+    EXPECT_EQ(m_boxes.Ids(), (std::vector<UINT>{IDS_EXPORT_WARNING, IDS_EXPORTED}));
+    ASSERT_EQ(m_boxes.Calls().size(), 2u);
+    EXPECT_EQ(m_boxes.Calls()[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+    EXPECT_EQ(m_boxes.Calls()[1].text.rfind("2 entries were exported to " + csv + ".", 0), 0u)
+        << m_boxes.Calls()[1].text;
+    EXPECT_EQ(ReadText(csv), "Group,Title,Username,Password,URL,Notes\r\n"
+                             ",Bank,alice,s3cret,http://bank.example,\"savings\r\nHint: pet\"\r\n"
+                             ",Mail,bob,  two blanks  ,,\"line one\r\nline two\"\r\n");
+}
+
+TEST_F(ImportExport, NoAtTheWarningOrEscInTheDialogWritesNothing) {
+    OpenWith({kBank});
+    const std::string csv = Csv("out.csv");
+    m_boxes.Answer(IDNO);
+    SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_EXPORT, 0);
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_EXPORT_WARNING});
+    m_boxes.Clear();
+    m_boxes.Answer(IDYES);
+    {
+        FileDialogDriver save(kSaveCaption, L"", FileDialogDriver::Finish::EscapeKey);
+        SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_EXPORT, 0);
+        EXPECT_TRUE(save.Done());
+    }
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_EXPORT_WARNING});
+    EXPECT_FALSE(FileExists(csv));
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+// What an import did, told in lines for the window's Import Summary.
+#pragma once
+
+#include "transfer/csv_entries.h"
+
+#include <string>
+
+// "1 entry", "2 entries": `count` with the word for one or for many.
+std::string CountedText(std::size_t count, const char* one, const char* many);
+
+// The summary of `report` in UTF-8, lines ended by CR LF: first the counts
+// ("3 new entries imported, 1 replaced, 2 duplicates skipped, 1 refused
+// row left out."), then how the file was read, the columns that went into
+// the comments and those left out, the empty rows skipped, what was done to
+// rows whose description was held already, and each refused row with its
+// line and why.
+std::string ImportSummaryText(const ImportReport& report);
