@@ -124,8 +124,13 @@ int Run(const std::vector<std::string>& given, CliContext& context) {
         console.Out(WithOutputLineEnds(CommandHelp(*command)));
         return kExitOk;
     }
-    if (parsed.operands.size() != command->operands) {
-        const std::string expected = command->operands == 0 ? "no operand" : "one operand";
+    const bool operandsFit = command->operands == kOneOrMoreOperands
+                                 ? !parsed.operands.empty()
+                                 : parsed.operands.size() == command->operands;
+    if (!operandsFit) {
+        const std::string expected = command->operands == kOneOrMoreOperands ? "one operand or more"
+                                     : command->operands == 0                ? "no operand"
+                                                                             : "one operand";
         return UsageError(console,
                           name + " takes " + expected + ": keyfolio-cli " + command->usage);
     }

@@ -27,13 +27,16 @@ struct CommandRun {
     static std::string ToUtf8(std::string_view text);
 };
 
+// A command that takes any number of operands but none.
+inline constexpr std::size_t kOneOrMoreOperands = static_cast<std::size_t>(-1);
+
 struct CommandInfo {
     const char* name;
     const char* summary; // one line for the tool's help
     const char* usage;   // the command's synopsis, after "keyfolio-cli "
     const char* details; // the command's help below the synopsis
     std::span<const OptionSpec> options;
-    std::size_t operands; // exactly this many
+    std::size_t operands; // exactly this many, or kOneOrMoreOperands
     int (*run)(CommandRun& run);
 };
 
@@ -42,6 +45,8 @@ const CommandInfo* FindCommand(std::string_view name);
 
 // The commands.
 int RunList(CommandRun& run);
+int RunMerge(CommandRun& run);
+int RunConflicts(CommandRun& run);
 int RunShow(CommandRun& run);
 int RunAdd(CommandRun& run);
 int RunEdit(CommandRun& run);

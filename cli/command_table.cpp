@@ -19,6 +19,8 @@ constexpr OptionSpec kShowOptions[] = {
 constexpr OptionSpec kRemoveOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--yes", false}};
 constexpr OptionSpec kPasswdOptions[] = {KEYFOLIO_COMMON_OPTIONS};
 constexpr OptionSpec kProtectOptions[] = {KEYFOLIO_COMMON_OPTIONS};
+constexpr OptionSpec kMergeOptions[] = {KEYFOLIO_COMMON_OPTIONS};
+constexpr OptionSpec kConflictsOptions[] = {{"--file", true}, {"--help", false}};
 constexpr OptionSpec kExportOptions[] = {
     KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--force", false}};
 constexpr OptionSpec kImportOptions[] = {
@@ -132,6 +134,22 @@ const std::vector<CommandInfo>& Table() {
          "Protection dialog does. Earlier versions of Keyfolio cannot open a file with\n"
          "strong protection.\n",
          kProtectOptions, 1, RunProtect},
+        {"merge", "brings other database files' entries into this one", "merge FILE...",
+         "Adds every entry of each FILE (another Keyfolio database, such as a conflict copy a\n"
+         "sync program left beside this one) that this database does not hold. An entry\n"
+         "with the same description and texts is left alone; the same description with\n"
+         "other texts keeps both, FILE's under a description that says where it came from:\n"
+         "\"Bank (from conflict copy 2026-12-16)\". Nothing is dropped. A FILE that does not\n"
+         "open under this database's master password asks for its own (with\n"
+         "--password-stdin: the next line). A FILE that is a conflict copy of this database\n"
+         "is removed once the merged file was written and read back; any other FILE is\n"
+         "left as it is. A deletion made on one computer cannot be told from an entry\n"
+         "added on the other: a merge brings it back.\n",
+         kMergeOptions, kOneOrMoreOperands, RunMerge},
+        {"conflicts", "lists the conflict copies beside the database", "conflicts",
+         "Lists the conflict copies that sync programs (Syncthing, Nextcloud, Dropbox) left\n"
+         "beside the database file, one a line; merge them with \"merge FILE...\".\n",
+         kConflictsOptions, 0, RunConflicts},
     };
     return table;
 }

@@ -16,5 +16,9 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // the path cannot be written there.
 bool SystemPath(const std::string& path, std::string& systemPath);
 
+// The UTF-8 form of a path in the system's form (as SystemPath gives it),
+// for messages.
+std::string ShownPath(const std::string& systemPath);
+
 // The line end of the tool's output: LF natively, CR LF on Windows.
 const char* OutputLineEnd();

@@ -13,6 +13,10 @@ bool SystemPath(const std::string& path, std::string& systemPath) {
     return true;
 }
 
+std::string ShownPath(const std::string& systemPath) {
+    return systemPath;
+}
+
 const char* OutputLineEnd() {
     return "\n";
 }

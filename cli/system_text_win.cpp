@@ -38,6 +38,14 @@ bool SystemPath(const std::string& path, std::string& systemPath) {
     return Utf8ToCodePage(path, systemPath) == CodePageConversion::Ok;
 }
 
+std::string ShownPath(const std::string& systemPath) {
+    std::string utf8;
+    if (!CodePageToUtf8(systemPath, utf8)) {
+        return systemPath;
+    }
+    return utf8;
+}
+
 const char* OutputLineEnd() {
     return "\r\n";
 }

@@ -336,3 +336,32 @@ SaveReport KeeperSession::SwitchProtection(FileFormat format) {
     return Run([](CInfoDatabase&) { return OperationVerdict::Write; },
                [format](CInfoDatabase& database) { return database.SaveInFormat(format); });
 }
+
+OpenOutcome KeeperSession::OpenOther(const std::string& path, const char* password,
+                                     CInfoDatabase& other) const {
+    other.SetFileLayer(&Files());
+    FileRead read;
+    const SecretText given(password != nullptr ? std::string_view(password)
+                                               : m_masterPassword.View());
+    return ReadFile(Files(), path, other, given.View(), read);
+}
+
+SaveReport KeeperSession::Merge(const CInfoDatabase& other, std::string_view origin,
+                                MergeReport& report) {
+    return Apply([&](CInfoDatabase& database) {
+        report = MergeReport{};
+        MergeEntries(other, origin, database, report);
+        return report.Changed() ? OperationVerdict::Write : OperationVerdict::Unchanged;
+    });
+}
+
+bool KeeperSession::FileHoldsMerged(const CInfoDatabase& other, const MergeReport& report) const {
+    if (!m_bOpen) {
+        return false;
+    }
+    std::unique_ptr<CInfoDatabase> fresh = NewDatabase();
+    FileRead read;
+    return ReadFile(Files(), m_strPath, *fresh, m_masterPassword.View(), read) ==
+               OpenOutcome::Opened &&
+           HoldsMerged(*fresh, other, report);
+}

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "database/info_database.h"
+#include "keeper/merge.h"
 #include "file_layer.h"
 #include "secret_text.h"
 
@@ -157,6 +158,20 @@ class KeeperSession {
     SaveReport ChangePassword(std::string_view password);
     // Saves the file in `format`; on anything but Saved the format stays.
     SaveReport SwitchProtection(FileFormat format);
+
+    // Reads the database file at `path` (another file than the session's,
+    // such as a conflict copy) into `other`, under `password`, or under the
+    // master password the session holds when `password` is null. Nothing
+    // is written; `other` keeps no path to save to.
+    OpenOutcome OpenOther(const std::string& path, const char* password,
+                          CInfoDatabase& other) const;
+    // Merges the entries of `other` (keeper/merge.h) into the file as it is
+    // now, in one save: NothingToSave when every entry was there already.
+    SaveReport Merge(const CInfoDatabase& other, std::string_view origin, MergeReport& report);
+    // True when the file, read anew from the disk under the master password,
+    // holds every entry of `other` as `report` says it was merged: what must
+    // hold before a merged conflict copy is removed.
+    bool FileHoldsMerged(const CInfoDatabase& other, const MergeReport& report) const;
 
     // A caller's own operation: `operation` is called once, with the
     // database as the file holds it now, and says what to do.

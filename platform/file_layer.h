@@ -83,6 +83,14 @@ class FileLayer {
     // Deletes the file at `path`; false when it could not be deleted.
     virtual bool Remove(const std::string& path) = 0;
 
+    // The names of the plain files in the folder `folder` ("" for the
+    // current one), in no particular order; false when it cannot be listed.
+    virtual bool ListFiles(const std::string& folder, std::vector<std::string>& names) {
+        (void)folder;
+        names.clear();
+        return false;
+    }
+
     // Takes the save lock of the file at `path`, waiting up to about
     // `waitMilliseconds` while another program holds it; null when another
     // held it all that time. Where no lock file can be made (a folder that

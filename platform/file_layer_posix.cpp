@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -210,6 +211,24 @@ class PosixFileLayer final : public FileLayer {
     }
 
     bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }
+
+    bool ListFiles(const std::string& folder, std::vector<std::string>& names) override {
+        names.clear();
+        const std::string where = folder.empty() ? std::string(".") : folder;
+        DIR* dir = ::opendir(where.c_str());
+        if (dir == nullptr) {
+            return false;
+        }
+        while (const dirent* found = ::readdir(dir)) {
+            struct stat info {};
+            const std::string path = where + "/" + found->d_name;
+            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                names.emplace_back(found->d_name);
+            }
+        }
+        ::closedir(dir);
+        return true;
+    }
 
     std::unique_ptr<SaveLock> LockForSave(const std::string& path,
                                           unsigned waitMilliseconds) override {

@@ -178,6 +178,23 @@ class WinFileLayer final : public FileLayer {
 
     bool Remove(const std::string& path) override { return ::DeleteFileA(path.c_str()) != FALSE; }
 
+    bool ListFiles(const std::string& folder, std::vector<std::string>& names) override {
+        names.clear();
+        const std::string pattern = (folder.empty() ? std::string(".") : folder) + "\\*";
+        WIN32_FIND_DATAA found;
+        const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+        }
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                names.emplace_back(found.cFileName);
+            }
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+        return true;
+    }
+
     std::unique_ptr<SaveLock> LockForSave(const std::string& path,
                                           unsigned waitMilliseconds) override {
         const std::string lockPath = path + ".lock";
