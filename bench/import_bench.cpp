@@ -74,4 +74,4 @@ void Import(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Import)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Import)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CXorStream;
@@ -26,18 +25,28 @@ class EntryIndex {
     EntryIndex(const EntryIndex&) = delete;
     EntryIndex& operator=(const EntryIndex&) = delete;
 
-    std::size_t Size() const { return m_order.size(); }
+    std::size_t Size() const { return m_order.size() + m_waiting.size(); }
     // The bytes that the entries take in the file.
     std::size_t RecordBytes() const { return m_nRecordBytes; }
 
     // The entry held under `key` (a lower-cased description), or null.
     CInfoEntry* Find(std::string_view key) const;
+    // Starts reading the memory that adding an entry with `description`
+    // reads first, and keeps the key it makes for that add; nothing else
+    // changes.
+    void Prefetch(std::string_view description) const;
 
-    // Adds an entry with `texts`, whose description no entry holds. Entries
-    // added one after the other wait at the end until the order is next
-    // needed, and are then sorted into place at once: an import of many
-    // entries costs one sort, not a move of the array per entry.
+    // Adds an entry with `texts` and returns it; null, with nothing added,
+    // when an entry is held under the key of its description (as the entry
+    // would store it). Entries added one after the other wait, found through
+    // a table of their keys' hashes, until the order is next needed, and are
+    // then sorted into place at once: an import of many entries costs one
+    // look-up each and one sort, not a move of the array per entry.
     CInfoEntry* Add(const EntryTexts& texts);
+
+    // Makes room for `count` entries more to be added one after the other,
+    // so that adding them moves nothing.
+    void Reserve(std::size_t count);
 
     // Gives `entry` new texts, moving it to the place of its new key (which
     // no other entry holds).
@@ -87,6 +96,21 @@ class EntryIndex {
     std::size_t LowerBound(std::string_view key) const;
     // The same within the sorted part, without sorting what waits.
     std::size_t SortedLowerBound(std::string_view key) const;
+    // The sorted entry under `key`, or null.
+    CInfoEntry* FindSorted(std::string_view key) const;
+    // The waiting entry under `key` (whose hash is `hash`), or null; then
+    // `slot` is the free slot of the table where it would go.
+    CInfoEntry* FindWaiting(std::string_view key, std::uint64_t hash, std::size_t& slot) const;
+    // Makes room in the table of waiting keys for one more.
+    void GrowWaitingTable();
+    // Puts the waiting keys anew into a table of `slots` slots.
+    void RebuildWaitingTable(std::size_t slots);
+    std::string_view WaitingKey(std::size_t i) const {
+        return std::string_view(m_waitingKeys).substr(m_waiting[i].keyAt, m_waiting[i].keyLength);
+    }
+    // Forgets the waiting entries (after they were sorted in) and gives
+    // back the memory that told them apart.
+    void ForgetWaiting() const;
     void InsertInOrder(CInfoEntry* entry);
     void RemoveFromOrder(CInfoEntry* entry);
     // Sorts entries read out of order and keeps the last of those under one
@@ -101,16 +125,45 @@ class EntryIndex {
     std::size_t m_nChunksInUse = 0;
     std::size_t m_nUsedInLastChunk = 0;
     std::vector<CInfoEntry*> m_free;
+    // The memory of the texts of entries added or changed.
+    EntryBlocks m_blocks;
     // The bytes of the file last read, holding its entries' texts, and the
     // cleared memory of the ones before.
     std::vector<unsigned char> m_store;
     std::vector<unsigned char> m_spare;
     std::unique_ptr<CXorStream> m_pStoreCipher;
 
-    // In the order of their keys up to m_nSorted; after it, the entries
-    // added since, in the order they came, found by their keys in m_added.
+    // Every entry but those waiting, in the order of their keys.
     mutable std::vector<CInfoEntry*> m_order;
-    mutable std::size_t m_nSorted = 0;
-    mutable std::unordered_map<std::string, CInfoEntry*> m_added;
+    // The entries added since the order was last needed, in the order they
+    // came, each with its key (in m_waitingKeys, one after the other) and
+    // the key's hash.
+    struct Waiting {
+        CInfoEntry* entry;
+        std::uint32_t keyAt;
+        std::uint32_t keyLength;
+        std::uint64_t hash;
+    };
+    mutable std::vector<Waiting> m_waiting;
+    mutable std::string m_waitingKeys;
+    // Open addressing over the waiting entries (a power of two of slots, at
+    // most half of them used, probed one after the other). A slot's tag is
+    // 0 when it is free, else a byte of the key's hash that is not 0; its
+    // entry is the one at that position of m_waiting. The tags are what a
+    // search reads first, and are small enough to stay at hand; a key that
+    // no entry has rarely reads more.
+    mutable std::vector<unsigned char> m_waitingTags;
+    mutable std::vector<std::uint32_t> m_waitingSlots;
     std::size_t m_nRecordBytes = 0;
+
+    // The description last given to Prefetch as an entry stores it, with
+    // its key and the key's hash: an Add of it takes them as they are.
+    struct LookAhead {
+        bool made = false;
+        std::size_t length = 0;
+        char description[kMaxEntryTextLength];
+        EntryKey key;
+        std::uint64_t hash = 0;
+    };
+    mutable LookAhead m_ahead;
 };

@@ -1,6 +1,5 @@
 #include "database/info_database.h"
 
-#include "ansi_lower.h"
 #include "secret_text.h"
 #include "secure_zero.h"
 #include "database/byte_archive.h"
@@ -29,15 +28,22 @@ std::string_view UpToZero(std::string_view text) {
     return text.substr(0, text.find('\0'));
 }
 
-// The map key under which a text handed in by a caller is looked up.
-std::string LookupKey(std::string_view text) {
-    return LowerAnsi(UpToZero(text));
+// The key under which a text handed in by a caller is looked up, made
+// without an allocation; false when the text is longer than any key, so
+// that nothing is held under it.
+bool LookupKey(std::string_view text, EntryKey& key) {
+    const std::string_view description = UpToZero(text);
+    if (description.size() > sizeof key.bytes) {
+        return false;
+    }
+    MakeEntryKey(description, key);
+    return true;
 }
 
-// The map key under which a text handed in by a caller is stored: the text as
+// The key under which a text handed in by a caller is stored: the text as
 // the entry will hold it (at most 254 bytes), lower-cased.
-std::string StoredKey(std::string_view text) {
-    return LowerAnsi(UpToZero(text).substr(0, kMaxEntryTextLength));
+void StoredKey(std::string_view text, EntryKey& key) {
+    MakeEntryKey(UpToZero(text).substr(0, kMaxEntryTextLength), key);
 }
 
 bool ReadCounted(CByteArchive& ar, CountedString& target) {
@@ -370,28 +376,41 @@ bool CInfoDatabase::MatchesVerification() const {
 }
 
 CInfoEntry* CInfoDatabase::FindEntry(std::string_view description) {
-    return m_entries->Find(LookupKey(description));
+    EntryKey key;
+    return LookupKey(description, key) ? m_entries->Find(key.View()) : nullptr;
 }
 
 const CInfoEntry* CInfoDatabase::FindEntry(std::string_view description) const {
-    return m_entries->Find(LookupKey(description));
+    EntryKey key;
+    return LookupKey(description, key) ? m_entries->Find(key.View()) : nullptr;
 }
 
 EntryChange CInfoDatabase::AddEntry(const EntryTexts& texts) {
-    if (m_entries->Find(StoredKey(texts.description)) != nullptr) {
-        return EntryChange::DuplicateDescription;
-    }
-    m_entries->Add(texts);
+    return AddNewEntry(texts) != nullptr ? EntryChange::Stored : EntryChange::DuplicateDescription;
+}
+
+CInfoEntry* CInfoDatabase::AddNewEntry(const EntryTexts& texts) {
+    CInfoEntry* added = m_entries->Add(texts);
     m_nCount = static_cast<std::int32_t>(m_entries->Size());
-    return EntryChange::Stored;
+    return added;
+}
+
+void CInfoDatabase::PrefetchEntry(std::string_view description) const {
+    m_entries->Prefetch(description);
+}
+
+void CInfoDatabase::ReserveEntries(std::size_t count) {
+    m_entries->Reserve(count);
 }
 
 EntryChange CInfoDatabase::UpdateEntry(std::string_view oldDescription, const EntryTexts& texts) {
-    if (m_entries->Find(StoredKey(texts.description)) != nullptr &&
+    EntryKey key;
+    StoredKey(texts.description, key);
+    if (m_entries->Find(key.View()) != nullptr &&
         UpToZero(oldDescription) != UpToZero(texts.description)) {
         return EntryChange::DuplicateDescription;
     }
-    CInfoEntry* found = m_entries->Find(LookupKey(oldDescription));
+    CInfoEntry* found = FindEntry(oldDescription);
     if (found == nullptr) {
         return EntryChange::NoSuchEntry;
     }
@@ -401,7 +420,7 @@ EntryChange CInfoDatabase::UpdateEntry(std::string_view oldDescription, const En
 }
 
 bool CInfoDatabase::DeleteEntry(std::string_view description) {
-    CInfoEntry* found = m_entries->Find(LookupKey(description));
+    CInfoEntry* found = FindEntry(description);
     if (found == nullptr) {
         return false;
     }

@@ -112,6 +112,18 @@ class CInfoDatabase {
     // Adds an entry with the six texts: Stored, or DuplicateDescription when
     // an entry is already held under the description.
     EntryChange AddEntry(const EntryTexts& texts);
+    // The same, giving the entry added, or null when an entry is already
+    // held under the description (nothing is added then). Valid as the
+    // entries FindEntry gives.
+    CInfoEntry* AddNewEntry(const EntryTexts& texts);
+    // Starts reading the memory that finding or adding an entry under
+    // `description` reads first, so that it is at hand when that follows a
+    // little later (an import readying a row's other texts); a hint that
+    // changes nothing.
+    void PrefetchEntry(std::string_view description) const;
+    // Makes room for `count` entries more that are about to be added one
+    // after the other (an import), so that adding them moves nothing.
+    void ReserveEntries(std::size_t count);
 
     // Gives the entry held under `oldDescription` the new texts. Refuses
     // (DuplicateDescription) when an entry is held under the new description

@@ -6,19 +6,154 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
-std::size_t StoredLength(std::string_view text) {
-    return std::min({text.find('\0'), text.size(), kMaxEntryTextLength});
+std::uint64_t Load64(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint32_t Load32(const char* at) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether `text` holds a zero byte: looked for eight bytes at a time, the
+// last word reaching back as far as it needs (a short text in two
+// overlapping pieces, or byte by byte), without a branch on each.
+inline bool HoldsZero(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto zeroIn = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t found = 0;
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 <= size; at += 8) {
+            found |= zeroIn(Load64(bytes + at));
+        }
+        found |= zeroIn(Load64(bytes + size - 8));
+    } else if (size >= 4) {
+        found = zeroIn(Load32(bytes) | (std::uint64_t{Load32(bytes + size - 4)} << 32));
+    } else {
+        for (std::size_t i = 0; i < size; ++i) {
+            found |= bytes[i] == '\0' ? 1u : 0u;
+        }
+    }
+    return found != 0;
+}
+
+// The length of `text` as an entry stores it.
+inline std::size_t LengthToStore(std::string_view text) {
+    const std::size_t length = HoldsZero(text) ? text.find('\0') : text.size();
+    return std::min(length, kMaxEntryTextLength);
+}
+
+// Copies `length` bytes from `from` to `to` eight at a time, the last word
+// reaching back as far as it needs (a short text in two overlapping pieces
+// or byte by byte): no call for the few bytes of a text. True when a zero
+// byte was among them.
+bool CopyIntoBlock(unsigned char* to, const char* from, std::size_t length) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto zeroIn = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+    std::uint64_t found = 0;
+    if (length >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= length; at += 8) {
+            const std::uint64_t word = Load64(from + at);
+            found |= zeroIn(word);
+            std::memcpy(to + at, &word, 8);
+        }
+        if (at < length) {
+            const std::uint64_t word = Load64(from + length - 8);
+            found |= zeroIn(word);
+            std::memcpy(to + length - 8, &word, 8);
+        }
+    } else if (length >= 4) {
+        const std::uint32_t first = Load32(from);
+        const std::uint32_t last = Load32(from + length - 4);
+        found = zeroIn(first | (std::uint64_t{last} << 32));
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + length - 4, &last, 4);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) {
+            to[i] = static_cast<unsigned char>(from[i]);
+            found |= from[i] == '\0' ? 1u : 0u;
+        }
+    }
+    return found != 0;
 }
 
 } // namespace
 
+std::size_t StoredTextLength(std::string_view text) {
+    return LengthToStore(text);
+}
+
 void MakeEntryKey(std::string_view description, EntryKey& key) {
-    key.length = std::min({description.find('\0'), description.size(), sizeof key.bytes});
+    key.length = std::min(HoldsZero(description) ? description.find('\0') : description.size(),
+                          sizeof key.bytes);
     std::memcpy(key.bytes, description.data(), key.length);
     LowerAnsiInPlace(key.bytes, key.length);
+}
+
+// A slab: how many of its blocks are in use (and one more while blocks are
+// taken from it), then the blocks, each after the address of its slab.
+struct EntryBlocks::Slab {
+    std::size_t inUse;
+};
+
+namespace {
+
+constexpr std::size_t kSlabBytes = 64 * 1024;
+// The blocks start after the slab's count, each after its slab's address.
+constexpr std::size_t kSlabStart = 16;
+constexpr std::size_t kOwnerBytes = sizeof(void*);
+
+} // namespace
+
+EntryBlocks::~EntryBlocks() {
+    LeaveSlab();
+}
+
+void EntryBlocks::LeaveSlab() {
+    if (m_pSlab != nullptr && --m_pSlab->inUse == 0) {
+        delete[] reinterpret_cast<unsigned char*>(m_pSlab);
+    }
+    m_pSlab = nullptr;
+    m_nUsed = 0;
+}
+
+unsigned char* EntryBlocks::Take(std::size_t size) {
+    const std::size_t needed = kOwnerBytes + size;
+    if (m_pSlab == nullptr || m_nUsed + needed > kSlabBytes) {
+        unsigned char* bytes = new unsigned char[kSlabBytes];
+        LeaveSlab();
+        m_pSlab = new (bytes) Slab{1};
+        m_nUsed = kSlabStart;
+    }
+    unsigned char* const at = reinterpret_cast<unsigned char*>(m_pSlab) + m_nUsed;
+    std::memcpy(at, &m_pSlab, kOwnerBytes);
+    m_nUsed += needed;
+    ++m_pSlab->inUse;
+    return at + kOwnerBytes;
+}
+
+void EntryBlocks::GiveBackEnd(unsigned char* block, std::size_t size) {
+    m_nUsed = static_cast<std::size_t>(block - reinterpret_cast<unsigned char*>(m_pSlab)) + size;
+}
+
+void EntryBlocks::Free(unsigned char* block) {
+    Slab* slab = nullptr;
+    std::memcpy(&slab, block - kOwnerBytes, kOwnerBytes);
+    if (--slab->inUse == 0) {
+        delete[] reinterpret_cast<unsigned char*>(slab);
+    }
 }
 
 CInfoEntry::~CInfoEntry() {
@@ -29,7 +164,10 @@ void CInfoEntry::Clear() {
     if (m_pRecord != nullptr) {
         SecureZero(m_pRecord, m_nRecordLength);
     }
-    m_pOwnBlock.reset();
+    if (m_pOwnBlock != nullptr) {
+        EntryBlocks::Free(m_pOwnBlock);
+        m_pOwnBlock = nullptr;
+    }
     m_pRecord = nullptr;
     m_pCipher = nullptr;
     m_bDecipheredInPlace = false;
@@ -73,29 +211,35 @@ void CInfoEntry::MakeKey(EntryKey& key) const {
     MakeEntryKey(Text(kDescription), key);
 }
 
-void CInfoEntry::SetTexts(const EntryTexts& texts) {
+void CInfoEntry::SetTexts(const EntryTexts& texts, EntryBlocks& blocks) {
     const std::string_view all[kTextCount] = {texts.description, texts.userName, texts.password,
                                               texts.hint,        texts.comments, texts.url};
-    std::size_t lengths[kTextCount];
-    std::size_t recordLength = 0;
-    for (int i = 0; i < kTextCount; ++i) {
-        lengths[i] = StoredLength(all[i]);
-        recordLength += 1 + lengths[i];
+    // Room for the texts at their longest; each is copied, then ends at a
+    // zero byte copied with it, if there is one.
+    std::size_t most = 0;
+    for (const std::string_view text : all) {
+        most += 1 + std::min(text.size(), kMaxEntryTextLength);
     }
     // The texts may lie inside this entry's own record: the new block is
     // filled before the old record is cleared.
     // A block's room after the record, zero, lets a save read it in whole
     // blocks of the cipher.
-    std::unique_ptr<unsigned char[]> block(new unsigned char[recordLength + CXorStream::kBlock]());
-    unsigned char* at = block.get();
-    for (int i = 0; i < kTextCount; ++i) {
-        *at = static_cast<unsigned char>(lengths[i]);
-        std::memcpy(at + 1, all[i].data(), lengths[i]);
-        at += 1 + lengths[i];
+    unsigned char* const block = blocks.Take(most + CXorStream::kBlock);
+    unsigned char* at = block;
+    for (const std::string_view text : all) {
+        const std::size_t copied = std::min(text.size(), kMaxEntryTextLength);
+        const std::size_t length =
+            CopyIntoBlock(at + 1, text.data(), copied) ? text.find('\0') : copied;
+        *at = static_cast<unsigned char>(length);
+        at += 1 + length;
     }
+    const std::size_t recordLength = static_cast<std::size_t>(at - block);
+    // The room, and whatever of the texts came after a zero byte.
+    std::memset(at, 0, most - recordLength + CXorStream::kBlock);
+    blocks.GiveBackEnd(block, recordLength + CXorStream::kBlock);
     Clear();
-    m_pOwnBlock = std::move(block);
-    m_pRecord = m_pOwnBlock.get();
+    m_pOwnBlock = block;
+    m_pRecord = m_pOwnBlock;
     m_nRecordLength = static_cast<std::uint16_t>(recordLength);
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 class CXorStream;
+class EntryBlocks;
 class EntryIndex;
 class InfoDatabaseProbe;
 
@@ -32,6 +33,10 @@ struct EntryTexts {
 
 // The longest entry text that the database stores.
 inline constexpr std::size_t kMaxEntryTextLength = 254;
+
+// The length of `text` as an entry stores it: up to its first zero byte, at
+// most kMaxEntryTextLength.
+std::size_t StoredTextLength(std::string_view text);
 
 // A description lower-cased, as the database compares them: at most 255
 // bytes, held without an allocation.
@@ -90,8 +95,9 @@ class CInfoEntry {
     friend class InfoDatabaseProbe;
 
     // Stores the six texts (each up to its first zero byte, at most 254
-    // bytes) in a block of its own; the previous texts' bytes are cleared.
-    void SetTexts(const EntryTexts& texts);
+    // bytes) in a block of its own from `blocks`; the previous texts' bytes
+    // are cleared.
+    void SetTexts(const EntryTexts& texts, EntryBlocks& blocks);
     // Takes the record at `record`, which its owner keeps alive: the
     // description deciphered, the other texts enciphered with `cipher`. The
     // previous texts' bytes are cleared.
@@ -105,8 +111,9 @@ class CInfoEntry {
     void Release();
 
     mutable unsigned char* m_pRecord = nullptr;
-    // The entry's own block, when its texts are not in the file's bytes.
-    std::unique_ptr<unsigned char[]> m_pOwnBlock;
+    // The entry's own block (from an EntryBlocks), when its texts are not in
+    // the file's bytes; null otherwise.
+    unsigned char* m_pOwnBlock = nullptr;
     // The walk the texts after the description are enciphered with; null
     // when they are plain.
     mutable const CXorStream* m_pCipher = nullptr;
@@ -117,3 +124,33 @@ class CInfoEntry {
 
 // Lower-cases the description up to its first zero byte into `key`.
 void MakeEntryKey(std::string_view description, EntryKey& key);
+
+// The memory of the entries given new texts: slabs of many blocks, one after
+// the other, so that adding many entries costs no allocation each. A slab
+// goes when the last of its blocks is freed and blocks are no longer taken
+// from it (so a slab stays while any entry of it does). Its blocks' bytes are
+// cleared by their entries before they are freed.
+class EntryBlocks {
+  public:
+    EntryBlocks() = default;
+    ~EntryBlocks();
+    EntryBlocks(const EntryBlocks&) = delete;
+    EntryBlocks& operator=(const EntryBlocks&) = delete;
+
+    // A block of `size` bytes (a record and the room after it, far less
+    // than a slab), their values unspecified.
+    unsigned char* Take(std::size_t size);
+    // Keeps the first `size` bytes of `block`, the one Take gave last, and
+    // gives back the rest.
+    void GiveBackEnd(unsigned char* block, std::size_t size);
+    // Gives back a block that Take gave, of whichever EntryBlocks.
+    static void Free(unsigned char* block);
+
+  private:
+    struct Slab;
+    // Lets go of the slab blocks are taken from.
+    void LeaveSlab();
+
+    Slab* m_pSlab = nullptr;
+    std::size_t m_nUsed = 0;
+};

@@ -4,6 +4,9 @@
 
 #include "utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The characters of the bytes 0x80..0x9F; every other byte is the character
@@ -34,6 +37,29 @@ bool ByteOf(char32_t character, unsigned char& byte) {
     return false;
 }
 
+bool IsAscii(std::string_view text) {
+    // Eight bytes at a time, the last word reaching back as far as it needs.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const std::size_t size = text.size();
+    if (size < 8) {
+        unsigned char high = 0;
+        for (const char c : text) {
+            high |= static_cast<unsigned char>(c);
+        }
+        return high < 0x80;
+    }
+    std::uint64_t high = 0;
+    const auto wordAt = [&text](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        return word;
+    };
+    for (std::size_t at = 0; at + 8 <= size; at += 8) {
+        high |= wordAt(at);
+    }
+    return ((high | wordAt(size - 8)) & kHighBits) == 0;
+}
+
 } // namespace
 
 std::string CodePageName() {
@@ -48,8 +74,30 @@ bool CodePageToUtf8(std::string_view text, std::string& utf8) {
 }
 
 CodePageConversion Utf8ToCodePage(std::string_view utf8, std::string& text) {
+    if (IsAscii(utf8)) {
+        text.append(utf8);
+        return CodePageConversion::Ok;
+    }
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // A run of ASCII is the same in both, and goes over in one piece
+        // (found eight bytes at a time).
+        std::size_t ascii = pos;
+        for (; ascii + 8 <= utf8.size(); ascii += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, utf8.data() + ascii, sizeof word);
+            if ((word & 0x8080808080808080ull) != 0) {
+                break;
+            }
+        }
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+            ++ascii;
+        }
+        if (ascii > pos) {
+            text.append(utf8.data() + pos, ascii - pos);
+            pos = ascii;
+            continue;
+        }
         char32_t character = 0;
         if (!NextUtf8Character(utf8, pos, character)) {
             return CodePageConversion::InvalidUtf8;

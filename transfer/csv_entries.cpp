@@ -10,10 +10,12 @@
 
 #include "ansi_lower.h"
 #include "database/info_entry.h"
+#include "secure_zero.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <optional>
 
 namespace {
@@ -26,25 +28,141 @@ std::string LinePrefix(std::size_t line) {
     return "line " + std::to_string(line) + ": ";
 }
 
-// Converts one UTF-8 field of a row into `text`; on failure the reason.
-std::optional<std::string> ConvertField(std::string_view utf8, std::string_view label,
-                                        std::string& text) {
-    WipeText(text);
-    text.reserve(utf8.size()); // never moved while it grows
-    switch (Utf8ToCodePage(utf8, text)) {
-    case CodePageConversion::Ok:
-        return std::nullopt;
-    case CodePageConversion::InvalidUtf8:
-        return "the " + std::string(label) + " is not valid UTF-8";
-    case CodePageConversion::NotInCodePage:
-        break;
+// Why a field of a row could not be converted.
+std::string ConversionRefusal(CodePageConversion result, EntryField field) {
+    if (result == CodePageConversion::InvalidUtf8) {
+        return "the " + std::string(InfoOf(field).label) + " is not valid UTF-8";
     }
-    return "the " + std::string(label) + " holds a character that " + CodePageName() +
+    return "the " + std::string(InfoOf(field).label) + " holds a character that " + CodePageName() +
            " cannot hold";
 }
 
-bool AddTexts(CInfoDatabase& database, const EntryInput& texts) {
-    return database.AddEntry(texts.ForDatabase()) == EntryChange::Stored;
+// Converts one UTF-8 field of a row into `text`, in place of the text it
+// held (what the new one does not cover is cleared; all of its memory when
+// that must grow); false, with the reason in `refusal`, when it cannot.
+bool ConvertField(std::string_view utf8, EntryField field, std::string& text,
+                  std::string& refusal) {
+    std::size_t held = text.size();
+    if (utf8.size() > text.capacity()) {
+        WipeText(text);
+        text.reserve(utf8.size()); // never moved while it grows
+        held = 0;
+    }
+    text.clear();
+    const CodePageConversion result = Utf8ToCodePage(utf8, text);
+    if (const std::size_t written = text.size(); written < held) {
+        text.resize(held);
+        SecureZero(text.data() + written, held - written);
+        text.resize(written);
+    }
+    if (result == CodePageConversion::Ok) {
+        return true;
+    }
+    refusal = ConversionRefusal(result, field);
+    return false;
+}
+
+// Which row added each entry that the import added, for the message about a
+// duplicate inside the file. The rows are noted in the order they came and
+// looked up by the entry's address, indexed only when a duplicate first asks:
+// an import without duplicates never builds the index. An entry freed by a
+// replacement may be taken again by a later row, which is noted after it.
+class AddedRows {
+  public:
+    void Reserve(std::size_t rows) { m_rows.reserve(rows); }
+    void Add(const CInfoEntry* entry, std::size_t line) { m_rows.emplace_back(entry, line); }
+
+    // The line of the last row that added `entry`; 0 when no row did.
+    std::size_t LineOf(const CInfoEntry* entry) {
+        for (; m_indexed < m_rows.size(); ++m_indexed) {
+            Index(m_indexed);
+        }
+        if (m_slots.empty()) {
+            return 0;
+        }
+        const std::size_t at = m_slots[SlotOf(entry)];
+        return at == 0 ? 0 : m_rows[at - 1].line;
+    }
+
+  private:
+    struct Row {
+        const CInfoEntry* entry;
+        std::size_t line;
+    };
+
+    // The slot that holds `entry`, or the free one where it would go.
+    std::size_t SlotOf(const CInfoEntry* entry) const {
+        std::uint64_t hash = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(entry)) *
+                             0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 32;
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t slot = static_cast<std::size_t>(hash) & mask;
+        while (m_slots[slot] != 0 && m_rows[m_slots[slot] - 1].entry != entry) {
+            slot = (slot + 1) & mask;
+        }
+        return slot;
+    }
+
+    // Notes row `i` in the index: the later of two rows of one entry stays.
+    void Index(std::size_t i) {
+        if (2 * (m_entries + 1) > m_slots.size()) {
+            // A table twice the size, filled anew from the rows noted so far.
+            m_slots.assign(std::max<std::size_t>(64, 2 * m_slots.size()), 0);
+            m_entries = 0;
+            for (std::size_t row = 0; row < i; ++row) {
+                Place(row);
+            }
+        }
+        Place(i);
+    }
+
+    void Place(std::size_t i) {
+        std::size_t& slot = m_slots[SlotOf(m_rows[i].entry)];
+        m_entries += slot == 0 ? 1 : 0;
+        slot = i + 1;
+    }
+
+    std::vector<Row> m_rows;
+    std::size_t m_indexed = 0;
+    // Open addressing by the entry's address: a row's position plus one, 0
+    // for a free slot.
+    std::vector<std::size_t> m_slots;
+    std::size_t m_entries = 0;
+};
+
+// The texts of one row on their way to the database, kept from row to row so
+// that their memory serves every row. Each is cleared before it takes a
+// longer text (so growing leaves none of the old bytes behind) and when the
+// import ends.
+struct RowTexts {
+    std::string description;
+    std::string comments;
+    std::string hint;
+    std::string otherUrls;
+    EntryInput texts;
+
+    RowTexts() = default;
+    RowTexts(const RowTexts&) = delete;
+    RowTexts& operator=(const RowTexts&) = delete;
+    ~RowTexts() {
+        WipeText(description);
+        WipeText(comments);
+        WipeText(hint);
+        WipeText(otherUrls);
+    }
+};
+
+// Appends the description DescriptionFromGroupAndTitle gives to `out`.
+void AppendDescription(std::string_view group, std::string_view title, std::string& out) {
+    std::size_t slash = 0;
+    while (slash < group.size() && group[slash] != '/') {
+        ++slash;
+    }
+    if (slash + 1 < group.size()) {
+        out.append(group.substr(slash + 1));
+        out.push_back('/');
+    }
+    out.append(title);
 }
 
 // Where a layout's texts are in a file's header.
@@ -89,11 +207,12 @@ bool IsEmptyRow(const CsvTable& table, std::size_t record) {
     return true;
 }
 
-// One row of the table made ready for the database; nothing when refused
-// (the reason in `refusal`). `title` is the row's title as the layout gives
-// it.
+// One row of the table made ready for the database in `row.texts`; false
+// when refused (the reason in `refusal`). `title` is the row's title as the
+// layout gives it.
 bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
-             std::string_view title, EntryInput& texts, std::string& refusal) {
+             std::string_view title, const CInfoDatabase& database, RowTexts& row,
+             std::string& refusal) {
     const auto field = [&](const std::optional<std::size_t>& column) -> std::string_view {
         return column ? table.Field(record, *column) : std::string_view();
     };
@@ -105,24 +224,40 @@ bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
         return false;
     }
     const std::string_view group = field(mapping.group);
-    const std::string description =
-        mapping.layout->groupIsWholePath
-            ? (group.empty() ? std::string(title) : std::string(group) + "/" + std::string(title))
-            : DescriptionFromGroupAndTitle(group, title);
-    std::string comments;
-    std::string hint;
-    WipeOnExit wipeComments(comments);
-    WipeOnExit wipeHint(hint);
-    SplitNotes(field(mapping.notes), comments, hint);
+    std::string& description = row.description;
+    description.clear();
+    if (!mapping.layout->groupIsWholePath) {
+        AppendDescription(group, title, description);
+    } else {
+        if (!group.empty()) {
+            description.append(group);
+            description.push_back('/');
+        }
+        description.append(title);
+    }
+    // The description first, so that its look-up (as it will be stored)
+    // starts while the other texts are readied.
+    EntryInput& texts = row.texts;
+    if (!ConvertField(description, EntryField::Description, texts.description.Text(), refusal)) {
+        return false;
+    }
+    const std::string& converted = texts.description.Text();
+    database.PrefetchEntry(std::string_view(converted).substr(0, TrimmedLength(converted)));
+
+    std::string& comments = row.comments;
+    SplitNotes(field(mapping.notes), comments, row.hint);
 
     std::string_view url = field(mapping.url);
-    std::string otherUrls;
-    WipeOnExit wipeOtherUrls(otherUrls);
+    std::string& otherUrls = row.otherUrls;
+    if (!otherUrls.empty()) {
+        WipeText(otherUrls); // only AppendWiping writes it
+    }
     if (mapping.layout->urlsSeveral) {
         const std::vector<std::string_view> urls = SplitUrls(url);
         url = urls.empty() ? std::string_view() : urls.front();
         for (std::size_t i = 1; i < urls.size(); ++i) {
-            otherUrls += (i == 1 ? "" : ", ") + std::string(urls[i]);
+            AppendWiping(otherUrls, i == 1 ? "" : ", ");
+            AppendWiping(otherUrls, urls[i]);
         }
     }
     // The data that has no field of its own, each under its column's name.
@@ -131,28 +266,27 @@ bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
             return;
         }
         if (!comments.empty()) {
-            comments += "\r\n";
+            AppendWiping(comments, "\r\n");
         }
-        comments += std::string(label) + ": " + WithCrLfLineEnds(value);
+        AppendWiping(comments, label);
+        AppendWiping(comments, ": ");
+        std::string lines = WithCrLfLineEnds(value);
+        WipeOnExit wipeLines(lines);
+        AppendWiping(comments, lines);
     };
     for (std::size_t column : mapping.intoComments) {
         appendLabelled(table.Field(0, column), table.Field(record, column));
     }
     appendLabelled("Other URLs", otherUrls);
 
-    const std::pair<std::string_view, EntryField> conversions[] = {
-        {description, EntryField::Description},
-        {field(mapping.userName), EntryField::UserName},
-        {field(mapping.password), EntryField::Password},
-        {url, EntryField::Url},
-        {comments, EntryField::Comments},
-        {hint, EntryField::Hint},
-    };
-    for (const auto& [utf8, target] : conversions) {
-        if (auto problem = ConvertField(utf8, InfoOf(target).label, texts.Text(target))) {
-            refusal = *problem;
-            return false;
-        }
+    if (!ConvertField(field(mapping.userName), EntryField::UserName, texts.userName.Text(),
+                      refusal) ||
+        !ConvertField(field(mapping.password), EntryField::Password, texts.password.Text(),
+                      refusal) ||
+        !ConvertField(url, EntryField::Url, texts.url.Text(), refusal) ||
+        !ConvertField(comments, EntryField::Comments, texts.comments.Text(), refusal) ||
+        !ConvertField(row.hint, EntryField::Hint, texts.hint.Text(), refusal)) {
+        return false;
     }
     if (auto problem = PrepareEntryTexts(texts)) {
         refusal = *problem;
@@ -177,11 +311,9 @@ std::string FreeNumberedDescription(CInfoDatabase& database, const std::string& 
 } // namespace
 
 std::string DescriptionFromGroupAndTitle(std::string_view group, std::string_view title) {
-    const std::size_t slash = group.find('/');
-    if (slash == std::string_view::npos || slash + 1 >= group.size()) {
-        return std::string(title);
-    }
-    return std::string(group.substr(slash + 1)) + "/" + std::string(title);
+    std::string description;
+    AppendDescription(group, title, description);
+    return description;
 }
 
 bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::string& error) {
@@ -287,45 +419,51 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     // Titles made from URLs are numbered when a host repeats in the file.
     std::map<std::string, int> hostsSeen;
 
-    // Which row added each description, for duplicates inside the file.
-    std::unordered_map<std::string, std::size_t> addedOnLine;
-    addedOnLine.reserve(table.RecordCount());
+    // Which row added each entry, for duplicates inside the file.
+    AddedRows addedRows;
+    addedRows.Reserve(table.RecordCount() - 1);
+    database.ReserveEntries(table.RecordCount() - 1);
+    RowTexts row;
+    EntryInput& texts = row.texts;
+    // A title made from a URL's host, for the layouts that have no title.
+    std::string hostTitle;
+    WipeOnExit wipeHostTitle(hostTitle);
     for (std::size_t record = 1; record < table.RecordCount(); ++record) {
         const std::size_t line = table.Line(record);
         if (IsEmptyRow(table, record)) {
             ++report.emptyRows;
             continue;
         }
-        std::string title;
-        WipeOnExit wipeTitle(title);
+        std::string_view title;
         if (layout.titleFromUrlHost) {
-            title = UrlHost(mapping.url ? table.Field(record, *mapping.url) : std::string_view());
-            const int seen = ++hostsSeen[LowerAnsi(title)];
-            if (seen > 1 && !title.empty()) {
-                title += " (" + std::to_string(seen) + ")";
+            WipeText(hostTitle);
+            hostTitle =
+                UrlHost(mapping.url ? table.Field(record, *mapping.url) : std::string_view());
+            const int seen = ++hostsSeen[LowerAnsi(hostTitle)];
+            if (seen > 1 && !hostTitle.empty()) {
+                AppendWiping(hostTitle, " (" + std::to_string(seen) + ")");
             }
+            title = hostTitle;
         } else if (mapping.title) {
             title = table.Field(record, *mapping.title);
         }
-        EntryInput texts;
         std::string refusal;
-        if (!ReadRow(table, record, mapping, title, texts, refusal)) {
+        if (!ReadRow(table, record, mapping, title, database, row, refusal)) {
             report.refusals.push_back(LinePrefix(line) + refusal);
             continue;
         }
-        std::string shown;
-        CodePageToUtf8(texts.description.Text(), shown);
-        const CInfoEntry* held = database.FindEntry(texts.description.CStr());
-        if (held == nullptr) {
-            AddTexts(database, texts);
-            addedOnLine[LowerAnsi(texts.description.Text())] = line;
+        // Added at once when no entry is held under the description.
+        if (const CInfoEntry* added = database.AddNewEntry(texts.ForDatabase())) {
+            addedRows.Add(added, line);
             ++report.added;
             continue;
         }
-        const auto earlier = addedOnLine.find(LowerAnsi(texts.description.Text()));
-        const std::string where = earlier == addedOnLine.end()
-                                      ? std::string(" in the database")
-                                      : " from line " + std::to_string(earlier->second);
+        const CInfoEntry* held = database.FindEntry(texts.description.Text());
+        std::string shown;
+        CodePageToUtf8(texts.description.Text(), shown);
+        const std::size_t earlier = addedRows.LineOf(held);
+        const std::string where = earlier == 0 ? std::string(" in the database")
+                                               : " from line " + std::to_string(earlier);
         switch (policy) {
         case DuplicatePolicy::Refuse:
             report.refusals.push_back(LinePrefix(line) + "an entry '" + shown + "' exists already" +
@@ -339,8 +477,9 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
         case DuplicatePolicy::Replace: {
             const std::string stored = held->Description();
             database.DeleteEntry(stored.c_str());
-            AddTexts(database, texts);
-            addedOnLine[LowerAnsi(texts.description.Text())] = line;
+            if (const CInfoEntry* replacement = database.AddNewEntry(texts.ForDatabase())) {
+                addedRows.Add(replacement, line);
+            }
             report.notices.push_back(LinePrefix(line) + "replaced '" + shown + "'" + where);
             ++report.replaced;
             break;
@@ -354,9 +493,11 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
                     std::to_string(InfoOf(EntryField::Description).maxLength) + " characters");
                 break;
             }
+            WipeText(texts.description.Text());
             texts.description.Text() = renamed;
-            AddTexts(database, texts);
-            addedOnLine[LowerAnsi(renamed)] = line;
+            if (const CInfoEntry* added = database.AddNewEntry(texts.ForDatabase())) {
+                addedRows.Add(added, line);
+            }
             std::string renamedShown;
             CodePageToUtf8(renamed, renamedShown);
             report.notices.push_back(LinePrefix(line) + "added '" + shown + "' as '" +

@@ -2,6 +2,84 @@
 
 #include "database/info_entry.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Texts are looked at eight bytes at a time: a byte of a word is `byte`
+// exactly when the word's HasByte is not zero.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+constexpr std::uint64_t HasByte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return (x - kOnes) & ~x & kHighs;
+}
+
+template <class Word> Word Load(const char* at) {
+    Word word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Calls `look` with words that together hold every byte of `text` and no
+// other (some bytes twice): eight bytes at a time, the last word reaching
+// back as far as it needs; a text shorter than four bytes gives each byte in
+// a word of its own.
+template <class Look> void LookAtWords(std::string_view text, Look&& look) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= size; at += 8) {
+            look(Load<std::uint64_t>(bytes + at));
+        }
+        if (at < size) {
+            look(Load<std::uint64_t>(bytes + size - 8));
+        }
+    } else if (size >= 4) {
+        look(Load<std::uint32_t>(bytes) |
+             (std::uint64_t{Load<std::uint32_t>(bytes + size - 4)} << 32));
+    } else {
+        for (std::size_t i = 0; i < size; ++i) {
+            look(kOnes * static_cast<unsigned char>(bytes[i]));
+        }
+    }
+}
+
+bool HoldsLineBreak(std::string_view text) {
+    std::uint64_t found = 0;
+    LookAtWords(
+        text, [&found](std::uint64_t word) { found |= HasByte(word, '\r') | HasByte(word, '\n'); });
+    return found != 0;
+}
+
+// What of the characters that a text may not hold `text` holds.
+struct Forbidden {
+    bool zero = false;
+    bool lineBreak = false;
+};
+
+Forbidden ForbiddenIn(std::string_view text) {
+    // Most texts hold no byte below 14, so neither a zero nor a line break;
+    // that takes one look at each word.
+    std::uint64_t low = 0;
+    LookAtWords(text, [&low](std::uint64_t word) { low |= (word - kOnes * 14) & ~word & kHighs; });
+    if (low == 0) {
+        return {};
+    }
+    std::uint64_t zero = 0;
+    std::uint64_t lineBreak = 0;
+    LookAtWords(text, [&](std::uint64_t word) {
+        zero |= HasByte(word, '\0');
+        lineBreak |= HasByte(word, '\r') | HasByte(word, '\n');
+    });
+    return {zero != 0, lineBreak != 0};
+}
+
+} // namespace
+
 const EntryFieldInfo* FindEntryField(std::string_view name) {
     for (const EntryFieldInfo& info : EntryFields()) {
         if (name == info.name) {
@@ -9,28 +87,6 @@ const EntryFieldInfo* FindEntryField(std::string_view name) {
         }
     }
     return nullptr;
-}
-
-std::string& EntryInput::Text(EntryField field) {
-    switch (field) {
-    case EntryField::Description:
-        return description.Text();
-    case EntryField::UserName:
-        return userName.Text();
-    case EntryField::Password:
-        return password.Text();
-    case EntryField::Hint:
-        return hint.Text();
-    case EntryField::Url:
-        return url.Text();
-    case EntryField::Comments:
-        break;
-    }
-    return comments.Text();
-}
-
-const std::string& EntryInput::Text(EntryField field) const {
-    return const_cast<EntryInput*>(this)->Text(field);
 }
 
 void CopyEntryTexts(const CInfoEntry& entry, EntryInput& texts) {
@@ -64,23 +120,62 @@ std::string WithCrLfLineEnds(std::string_view text) {
     return result;
 }
 
+std::size_t LastCrLfLineStart(std::string_view text) {
+    if (!HoldsLineBreak(text)) {
+        return 0;
+    }
+    std::size_t lastLine = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (at + 8 <= text.size()) {
+            const std::uint64_t word = Load<std::uint64_t>(text.data() + at);
+            if ((HasByte(word, '\r') | HasByte(word, '\n')) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        if (text[at] == '\r') {
+            if (at + 1 == text.size() || text[at + 1] != '\n') {
+                return std::string_view::npos;
+            }
+            at += 2;
+            lastLine = at;
+        } else if (text[at] == '\n') {
+            return std::string_view::npos;
+        } else {
+            ++at;
+        }
+    }
+    return lastLine;
+}
+
+bool HasCrLfLineEndsOnly(std::string_view text) {
+    return LastCrLfLineStart(text) != std::string_view::npos;
+}
+
 std::optional<std::string> PrepareEntryTexts(EntryInput& texts) {
     std::string& description = texts.description.Text();
-    description.erase(TrimmedLength(description));
+    if (const std::size_t trimmed = TrimmedLength(description); trimmed < description.size()) {
+        description.erase(trimmed);
+    }
     std::string& comments = texts.comments.Text();
-    std::string normalized = WithCrLfLineEnds(comments);
-    WipeText(comments);
-    comments.swap(normalized);
+    if (!HasCrLfLineEndsOnly(comments)) {
+        std::string normalized = WithCrLfLineEnds(comments);
+        WipeText(comments);
+        comments.swap(normalized);
+    }
 
     if (description.empty()) {
         return std::string("the description is empty");
     }
     for (const EntryFieldInfo& info : EntryFields()) {
         const std::string& text = texts.Text(info.field);
-        if (text.find('\0') != std::string::npos) {
+        // One look at every byte for both kinds of character refused.
+        const Forbidden forbidden = ForbiddenIn(text);
+        if (forbidden.zero) {
             return "the " + std::string(info.label) + " holds a zero character";
         }
-        if (!info.multiLine && text.find_first_of("\r\n") != std::string::npos) {
+        if (!info.multiLine && forbidden.lineBreak) {
             return "the " + std::string(info.label) + " holds a line break (only the comments " +
                    "have more than one line)";
         }

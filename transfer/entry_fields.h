@@ -37,8 +37,26 @@ struct EntryInput {
     SecretString url;
     SecretString comments;
 
-    std::string& Text(EntryField field);
-    const std::string& Text(EntryField field) const;
+    std::string& Text(EntryField field) {
+        switch (field) {
+        case EntryField::Description:
+            return description.Text();
+        case EntryField::UserName:
+            return userName.Text();
+        case EntryField::Password:
+            return password.Text();
+        case EntryField::Hint:
+            return hint.Text();
+        case EntryField::Url:
+            return url.Text();
+        case EntryField::Comments:
+            break;
+        }
+        return comments.Text();
+    }
+    const std::string& Text(EntryField field) const {
+        return const_cast<EntryInput*>(this)->Text(field);
+    }
     // The six texts as the database takes them; valid while this lives.
     EntryTexts ForDatabase() const {
         return {description.Text(), userName.Text(), password.Text(),
@@ -54,6 +72,14 @@ void CopyEntryTexts(const CInfoEntry& entry, EntryInput& texts);
 // `text` with every line end (CR LF, a lone LF, a lone CR) written as CR LF,
 // the way the window's multi-line comments field stores them.
 std::string WithCrLfLineEnds(std::string_view text);
+
+// True when every line end of `text` is CR LF already (no lone CR or LF):
+// when WithCrLfLineEnds would give `text` back as it is.
+bool HasCrLfLineEndsOnly(std::string_view text);
+
+// Where the last line of `text` starts (after its last CR LF; 0 when it has
+// one line) when every line end of it is CR LF; npos when one is not.
+std::size_t LastCrLfLineStart(std::string_view text);
 
 // Readies `texts` for the database the way the window does: the description
 // loses its trailing white space, the comments' line ends become CR LF. Then

@@ -20,5 +20,6 @@ std::string ComposeNotes(std::string_view comments, std::string_view hint);
 // Splits `notes` (line ends written in any way; they become CR LF): a last
 // line that starts with "Hint: " gives the hint (the rest of that line) and
 // the text before its line break gives the comments; otherwise everything
-// is comments and the hint is empty.
+// is comments and the hint is empty. What `comments` and `hint` held is
+// cleared before either grows, so none of it is left in memory given back.
 void SplitNotes(std::string_view notes, std::string& comments, std::string& hint);

@@ -3,9 +3,11 @@
 // 1. Every byte of the code page survives a trip through UTF-8, the five
 //    bytes 1252 leaves undefined included.
 // 2. Characters land on their code page bytes: the euro sign and the other
-//    characters of 0x80..0x9F, Latin-1 letters, ASCII.
+//    characters of 0x80..0x9F, Latin-1 letters, ASCII, anywhere in long
+//    texts; the conversion goes after what the text holds.
 // 3. Characters the code page has no byte for are refused, never replaced
-//    by look-alikes; bytes that are not UTF-8 are refused as such.
+//    by look-alikes; bytes that are not UTF-8 are refused as such, also
+//    after a run of plain bytes.
 #include "code_page.h"
 
 #include <gtest/gtest.h>
@@ -45,11 +47,25 @@ TEST(CodePage, CharactersLandOnTheirBytes) {
         {"Latin-1 letters", "caf\xC3\xA9 \xC3\x89l\xC3\xA8ve \xC3\xBF", "caf\xE9 \xC9l\xE8ve \xFF"},
         {"an undefined byte's control character", "\xC2\x81", "\x81"},
         {"empty", "", ""},
+        {"a letter after eight and more plain bytes", "plain text \xC3\xA9t\xC3\xA9",
+         "plain text \xE9t\xE9"},
+        {"a letter in the last bytes of a long text", "abcdefghijklmn\xE2\x82\xAC",
+         "abcdefghijklmn\x80"},
+        {"a letter first, then plain bytes",
+         "\xC3\x89"
+         "cole normale sup\xC3\xA9rieure",
+         "\xC9"
+         "cole normale sup\xE9rieure"},
+        {"long plain text", std::string(70, 'q'), std::string(70, 'q')},
     };
     for (const Row& row : rows) {
         std::string bytes;
         EXPECT_EQ(Utf8ToCodePage(row.utf8, bytes), CodePageConversion::Ok) << row.name;
         EXPECT_EQ(bytes, row.bytes) << row.name;
+        // The conversion goes after what the text holds.
+        std::string after = "held:";
+        EXPECT_EQ(Utf8ToCodePage(row.utf8, after), CodePageConversion::Ok) << row.name;
+        EXPECT_EQ(after, "held:" + row.bytes) << row.name;
         std::string utf8;
         EXPECT_TRUE(CodePageToUtf8(row.bytes, utf8)) << row.name;
         EXPECT_EQ(utf8, row.utf8) << row.name;
@@ -73,6 +89,11 @@ TEST(CodePage, RefusesWhatItCannotHold) {
         {"an encoded surrogate", "\xED\xA0\x80", CodePageConversion::InvalidUtf8},
         {"an overlong slash", "\xC0\xAF", CodePageConversion::InvalidUtf8},
         {"cut short", "\xE2\x82", CodePageConversion::InvalidUtf8},
+        {"a lone continuation byte after plain bytes", "plain text 123\x80",
+         CodePageConversion::InvalidUtf8},
+        {"a CJK character after plain bytes", "plain text 123\xE6\x97\xA5",
+         CodePageConversion::NotInCodePage},
+        {"cut short after plain bytes", "twelve bytes\xE2\x82", CodePageConversion::InvalidUtf8},
     };
     for (const Row& row : rows) {
         std::string bytes;

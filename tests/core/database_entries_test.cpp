@@ -13,7 +13,8 @@
 //    valid and shows the new texts; texts taken from the entry itself work.
 // 5. DeleteEntry of bank while Bank is held, then again: TRUE, then FALSE.
 // 6. Stored texts are followed by a zero byte; texts longer than 254 bytes
-//    keep 254; a master password longer than 255 bytes keeps 255.
+//    keep 254; a master password longer than 255 bytes keeps 255. A zero
+//    byte anywhere in a text of any length up to 40 ends it there.
 // 7. Refusals are results: nothing is shown, and nothing changes.
 // 8. ForEachDescription walks every description with its letter case; an
 //    empty store walks none.
@@ -222,6 +223,24 @@ TEST_F(EntriesTest, StoredTextsEndWhereTheyEnd) {
     ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "al\0ice"sv, "p", "h", "c", "u"}) ==
                 EntryChange::Stored);
     EXPECT_EQ(entry->Text(CInfoEntry::kUserName), "al");
+}
+
+TEST_F(EntriesTest, AZeroByteAnywhereEndsTheText) {
+    for (std::size_t length = 2; length <= 40; ++length) {
+        for (std::size_t at = 1; at < length; ++at) {
+            std::string text(length, 'x');
+            text[at] = '\0';
+            CInfoDatabase database;
+            ASSERT_EQ(database.AddEntry({text, text, text, "", "", ""}), EntryChange::Stored);
+            const CInfoEntry* entry = database.FindEntry(std::string(at, 'X'));
+            ASSERT_NE(entry, nullptr) << at << " of " << length;
+            EXPECT_EQ(entry->Description(), std::string(at, 'x'));
+            EXPECT_EQ(entry->UserName(), std::string(at, 'x'));
+            EXPECT_EQ(entry->Password(), std::string(at, 'x'));
+            EXPECT_EQ(database.AddEntry({std::string(at, 'x'), "", "", "", "", ""}),
+                      EntryChange::DuplicateDescription);
+        }
+    }
 }
 
 TEST_F(EntriesTest, OverlongTextsAreCut) {

@@ -7,6 +7,9 @@
 //    on the last line counts, other spellings are comments.
 // 3. The Group path's first component (the root group) is dropped; the rest
 //    goes before the title.
+// 4. Splitting into texts that hold others (longer, shorter, a hint where
+//    the new notes have none) gives exactly the new parts, also when the
+//    notes are the text split into.
 #include "transfer/csv_entries.h"
 #include "transfer/notes.h"
 
@@ -85,6 +88,44 @@ TEST(Notes, GroupPathBeforeTheTitle) {
         EXPECT_EQ(DescriptionFromGroupAndTitle(row.group, row.title), row.description)
             << row.group << " + " << row.title;
     }
+}
+
+// 4
+TEST(Notes, SplitsIntoTextsThatHeldOthers) {
+    struct Row {
+        const char* name;
+        std::string commentsBefore;
+        std::string hintBefore;
+        std::string notes;
+        std::string comments;
+        std::string hint;
+    };
+    const std::string longer(300, 'o');
+    const Row rows[] = {
+        {"longer texts before", longer, longer, "a\r\nHint: b", "a", "b"},
+        {"shorter texts before", "c", "d", longer + "\r\nHint: " + longer, longer, longer},
+        {"a hint before, none now", "old comments", "old hint", "just comments", "just comments",
+         ""},
+        {"lone line feeds", longer, "x", "one\ntwo\nHint: three", "one\r\ntwo", "three"},
+    };
+    for (const Row& row : rows) {
+        std::string comments = row.commentsBefore;
+        std::string hint = row.hintBefore;
+        SplitNotes(row.notes, comments, hint);
+        EXPECT_EQ(comments, row.comments) << row.name;
+        EXPECT_EQ(hint, row.hint) << row.name;
+    }
+
+    std::string text = "first\r\nsecond\r\nHint: third";
+    std::string hint = "an old hint";
+    SplitNotes(text, text, hint);
+    EXPECT_EQ(text, "first\r\nsecond");
+    EXPECT_EQ(hint, "third");
+    std::string comments = "x";
+    std::string same = "alone\r\nHint: h";
+    SplitNotes(same, comments, same);
+    EXPECT_EQ(comments, "alone");
+    EXPECT_EQ(same, "h");
 }
 
 } // namespace
