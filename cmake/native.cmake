@@ -71,6 +71,7 @@ target_compile_definitions(cli_run_tests PRIVATE
     KEYFOLIO_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
 add_dependencies(cli_run_tests keyfolio-cli-sanitized)
 add_test(NAME cli_run_tests COMMAND cli_run_tests)
+add_test(NAME sync_conflict_merge COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/sync/syncthing_conflict_test.py $<TARGET_FILE:keyfolio-cli>)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/bench)
