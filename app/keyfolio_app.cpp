@@ -20,7 +20,9 @@ bool CKeyfolioApp::InitInstance() {
         return false;
     }
 
-    m_strProfileName = "keyfolio.ini";
+    // Whatever the executable is called: the one settings file that
+    // keyfolio-cli reads too, in the user's application-data folder.
+    m_strProfileName = kSettingsFileName;
 
     CKeyfolioDlg dialog;
     m_pMainWnd = &dialog;

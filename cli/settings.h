@@ -4,9 +4,11 @@
 #include <string>
 
 // The integer of `key` in `section` of the settings file, or `defaultValue`
-// when the file, the section or the key is missing. On Windows
-// GetPrivateProfileIntA on "keyfolio.ini" (in the Windows folder, as the
-// program keeps it); natively $XDG_CONFIG_HOME/keyfolio/keyfolio.ini
+// when the file, the section or the key is missing. On Windows the file the
+// window keeps, %APPDATA%\Keyfolio\keyfolio.ini, read with
+// GetPrivateProfileInt; its first use takes the settings over from the file
+// earlier versions kept in the Windows folder (platform/settings_file.h).
+// Natively $XDG_CONFIG_HOME/keyfolio/keyfolio.ini
 // (~/.config/keyfolio/keyfolio.ini when that is not set), read by the same
 // rules.
 int ReadSettingsInt(const char* section, const char* key, int defaultValue);

@@ -1,31 +1,13 @@
 #include "cli/settings.h"
 
 #include "cli/profile_file.h"
+#include "settings_file.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-namespace {
-
-// The settings file's path; empty when no folder for it is known.
-std::string SettingsPath() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    // Relative folders are not taken, as the base directory rules say.
-    if (configHome != nullptr && configHome[0] == '/') {
-        return std::string(configHome) + "/keyfolio/keyfolio.ini";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/keyfolio/keyfolio.ini";
-    }
-    return {};
-}
-
-} // namespace
-
 int ReadSettingsInt(const char* section, const char* key, int defaultValue) {
-    const std::string path = SettingsPath();
+    const std::string path = UserSettingsPlaces(kSettingsFileName).file;
     if (path.empty()) {
         return defaultValue;
     }

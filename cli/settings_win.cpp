@@ -1,13 +1,13 @@
 #include "cli/settings.h"
 
-#include <windows.h>
+#include "settings_file.h"
 
 int ReadSettingsInt(const char* section, const char* key, int defaultValue) {
-    // A file name without a folder: the Windows folder, where the program
-    // keeps it too.
-    return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, "keyfolio.ini"));
+    // The user's folders are looked up once, at the first setting read.
+    static SettingsFile file(UserSettingsPlaces(kSettingsFileName));
+    return file.ReadInt(section, key, defaultValue);
 }
 
 std::string SettingsFileDescription() {
-    return "keyfolio.ini in the Windows folder";
+    return "%APPDATA%\\Keyfolio\\keyfolio.ini";
 }

@@ -54,15 +54,21 @@ set_tests_properties(core_tests_without_cng PROPERTIES SKIP_RETURN_CODE 77
 add_executable(make_strong_fixture ${CMAKE_SOURCE_DIR}/tools/make_strong_fixture.cpp)
 target_link_libraries(make_strong_fixture PRIVATE keyfolio_core)
 
-# The program's resources (templates, strings, menu, icon, bitmaps).
+# The program's resources (templates, strings, menu, icon, bitmaps, and the
+# manifest res/keyfolio.manifest, from which Windows starts it). The resource
+# compiler names no dependency on the files the script takes in, so the
+# manifest is named here: a change to it rebuilds the resources.
 set(KEYFOLIO_RC ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/res")
+set_source_files_properties(${KEYFOLIO_RC} PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/res/keyfolio.manifest)
 
 file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/*.cpp)
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp)
 list(FILTER UI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
-# No comctl32: the program loads it when a window first needs a common control
-# (framework/common_controls.h), not at start.
+# No comctl32 import: the manifest's version 6 comes with the first window,
+# and the common controls' classes are registered when a window first needs
+# one (framework/common_controls.h).
 set(WIN_LIBS user32 gdi32 kernel32)
 
 if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
@@ -84,7 +90,9 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         COMMAND ${KEYFOLIO_OBJCOPY} --strip-all --add-gnu-debuglink=keyfolio.debug keyfolio.exe
         WORKING_DIRECTORY $<TARGET_FILE_DIR:keyfolio>
         VERBATIM)
-    set(KEYFOLIO_MAX_EXE_BYTES 409600)
+    # The program with Import, Export, merging and its settings' move: about
+    # 450 KB in the 64-bit tree and 530 KB in the 32-bit one.
+    set(KEYFOLIO_MAX_EXE_BYTES 614400)
 
     # Window tests: the real dialogs from the real templates, in-process.
     file(GLOB UI_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/ui/*)
@@ -107,6 +115,10 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
     # other names.
     if(TARGET ui_app_tests)
         add_dependencies(ui_app_tests keyfolio keyfolio-cli)
+    endif()
+    # The settings tests start the built program too, with folders of their own.
+    if(TARGET ui_settings_tests)
+        add_dependencies(ui_settings_tests keyfolio)
     endif()
 
     # Every window test and every program the tests start share the settings
@@ -172,10 +184,13 @@ if(TARGET keyfolio)
 endif()
 
 # The command-line companion: the console program keyfolio-cli.exe beside
-# keyfolio.exe, with the same static run-time.
+# keyfolio.exe, with the same static run-time, and a manifest of its own
+# (res/keyfolio-cli.manifest: no common controls, no DPI setting).
 add_library(keyfolio_cli STATIC ${CLI_SOURCES})
 target_link_libraries(keyfolio_cli PUBLIC keyfolio_core shell32)
-add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/res/keyfolio-cli.rc PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/res/keyfolio-cli.manifest)
+add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp ${CMAKE_SOURCE_DIR}/res/keyfolio-cli.rc)
 target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(KEYFOLIO_CLI_PE_FORMAT pei-x86-64)
@@ -187,12 +202,24 @@ add_test(NAME keyfolio_cli_executable
          COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check-executable.sh ${KEYFOLIO_CLI_OBJDUMP}
                  $<TARGET_FILE:keyfolio-cli> ${KEYFOLIO_CLI_PE_FORMAT} "Windows CUI")
 
+# The manifests as the built programs hold them, read back from keyfolio.exe
+# and keyfolio-cli.exe beside the test by the system's own manifest reader.
+if(TARGET keyfolio)
+    add_executable(manifest_tests ${CMAKE_SOURCE_DIR}/tests/manifest/manifest_test.cpp)
+    target_link_libraries(manifest_tests PRIVATE gtest gtest_main)
+    add_dependencies(manifest_tests keyfolio keyfolio-cli)
+    add_test(NAME manifest_tests COMMAND manifest_tests)
+    set_tests_properties(manifest_tests PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
 # Its portable unit tests, and those that hold it against the system itself.
 file(GLOB CLI_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/cli/unit/*.cpp ${CMAKE_SOURCE_DIR}/tests/cli/windows/*.cpp)
 add_executable(cli_unit_tests ${CLI_UNIT_TEST_SOURCES})
 target_include_directories(cli_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/cli/unit)
 target_link_libraries(cli_unit_tests PRIVATE keyfolio_cli gtest gtest_main)
+# The Windows ones start the built tool too, beside them.
+add_dependencies(cli_unit_tests keyfolio-cli)
 add_test(NAME cli_unit_tests COMMAND cli_unit_tests)
 set_tests_properties(cli_unit_tests PROPERTIES SKIP_RETURN_CODE 77)
 

@@ -6,7 +6,8 @@
 
 #include <htmlhelp.h>
 
-#include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -18,6 +19,23 @@ const char kHtmlHelpFileName[] = "keyfolio.chm";
 bool IsFile(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The UTF-8 `text` (the settings file's own texts and path) in the ANSI code
+// page the window's texts are in; a character that has no form there is
+// shown as the code page's default character.
+std::string AnsiText(const std::string& text) {
+    const int wideSize = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    if (wideSize <= 1)
+        return std::string();
+    std::vector<wchar_t> wide(static_cast<size_t>(wideSize));
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), wideSize);
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::vector<char> ansi(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, ansi.data(), size, nullptr, nullptr);
+    return std::string(ansi.data(), static_cast<size_t>(size) - 1);
 }
 } // namespace
 
@@ -59,23 +77,49 @@ void CWinApp::InitDefaults(HINSTANCE instance) {
     m_strHtmlHelpFilePath = folder + kHtmlHelpFileName;
 }
 
+SettingsFile& CWinApp::Settings() const {
+    if (!m_settings || m_settingsName != m_strProfileName) {
+        const SettingsPlaces places = m_profileFolders
+                                          ? SettingsPlacesIn(*m_profileFolders, m_strProfileName)
+                                          : UserSettingsPlaces(m_strProfileName);
+        m_settings.emplace(places);
+        m_settingsName = m_strProfileName;
+        m_bProfileFailureReported = false;
+    }
+    return *m_settings;
+}
+
+void CWinApp::SetProfileFolders(std::optional<SettingsFolders> folders) {
+    m_profileFolders = std::move(folders);
+    m_settings.reset();
+}
+
+std::string CWinApp::GetProfilePath() const {
+    return Settings().Path();
+}
+
 int CWinApp::GetProfileInt(const char* section, const char* key, int defaultValue) const {
-    return static_cast<int>(
-        GetPrivateProfileIntA(section, key, defaultValue, m_strProfileName.c_str()));
+    return Settings().ReadInt(section, key, defaultValue);
 }
 
 std::string CWinApp::GetProfileString(const char* section, const char* key,
                                       const char* defaultValue) const {
-    char text[256] = {};
-    DWORD length = GetPrivateProfileStringA(section, key, defaultValue, text, sizeof text,
-                                            m_strProfileName.c_str());
-    return std::string(text, length);
+    return AnsiText(Settings().ReadText(section, key, defaultValue));
 }
 
 bool CWinApp::WriteProfileInt(const char* section, const char* key, int value) const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return WritePrivateProfileStringA(section, key, text, m_strProfileName.c_str());
+    return Settings().WriteInt(section, key, value);
+}
+
+void CWinApp::ReportProfileWriteFailure(UINT messageId) {
+    // Looked at first: a settings file opened afresh has reported nothing.
+    const std::string path = Settings().Path();
+    if (m_bProfileFailureReported)
+        return;
+    m_bProfileFailureReported = true;
+    // With no folder known for the file, its name at least.
+    const std::string shown = path.empty() ? m_strProfileName : AnsiText(path);
+    AfxMessageBox(messageId, shown.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CWinApp::WinHelp(DWORD context) {

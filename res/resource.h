@@ -15,6 +15,8 @@
 #define IDD_FILE_PROTECTION 136
 #define IDD_IMPORT 137
 #define IDD_IMPORT_SUMMARY 138
+#define IDD_CONFLICTS 139
+#define IDD_COPY_PASSWORD 140
 
 // Icon, bitmaps and menu
 #define IDR_MAINFRAME 128
@@ -62,6 +64,9 @@
 #define IDS_FILE_NAME_NOT_USABLE 133
 #define IDS_FILE_DIALOG_FAILED 134
 #define IDS_EXPORT_NOT_READABLE 135
+#define IDS_CONFLICTS_MERGED 136
+#define IDS_CONFLICTS_KEPT 137
+#define IDS_SETTINGS_NOT_SAVED 138
 
 // System menu commands of the items the main window adds
 #define IDM_ABOUTBOX 0x0010
@@ -108,6 +113,11 @@
 #define IDC_IMPORT_REPLACE 1054
 #define IDC_IMPORT_RENAME 1055
 #define IDC_IMPORT_SUMMARY 1056
+
+// Conflict Copies (139) and a copy's master password (140)
+#define IDC_CONFLICT_LIST 1060
+#define IDC_COPY_NAME 1061
+#define IDC_COPY_PASSWORD 1062
 
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002

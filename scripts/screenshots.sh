@@ -14,6 +14,7 @@
 #   11-import.png             the Import dialog over the main window
 #   12-import-summary.png     the Import Summary over the main window
 #   13-export-save.png        the Save As dialog of Export..., after the warning
+#   14-conflicts.png          the Conflict Copies dialog over the main window
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # The program runs on a fresh database path of its own (nothing is saved) in a
 # Wine prefix of its own, at the centre of the screen (no saved position).
@@ -180,6 +181,17 @@ xdotool key y
 save=$(window "Export to a CSV File")
 shoot "$save" 13-export-save.png
 xdotool key Escape
+sleep 0.5
+
+# A conflict copy beside the file: offered when the window next comes to the
+# front (here, after the About box); Not now.
+cp "$data/keyfolioinfo.dat" "$data/keyfolioinfo.sync-conflict-20261216-184512-ABCDEFG.dat"
+keys "$main" alt+a
+about=$(window About)
+keys "$about" Return
+conflicts=$(window "Conflict Copies")
+shoot "$main" 14-conflicts.png
+keys "$conflicts" Escape
 sleep 0.5
 
 # A URL enables Launch (a click in the middle of the URL field, 95,91 165x14).

@@ -320,8 +320,10 @@ void CKeyfolioDlg::OnCancel() {
     GetWindowRect(m_hWnd, &window);
     if (!IsZoomed(m_hWnd) && !IsIconic(m_hWnd)) {
         CWinApp* app = AfxGetApp();
-        app->WriteProfileInt("Location", "X", window.left);
-        app->WriteProfileInt("Location", "Y", window.top);
+        bool saved = app->WriteProfileInt("Location", "X", window.left);
+        saved = app->WriteProfileInt("Location", "Y", window.top) && saved;
+        if (!saved)
+            app->ReportProfileWriteFailure(IDS_SETTINGS_NOT_SAVED);
     }
     CDialog::OnCancel();
 }
@@ -588,9 +590,11 @@ LRESULT CKeyfolioDlg::OnRefreshFile(WPARAM, LPARAM) {
     }
     switch (refreshed) {
     case RefreshResult::Unchanged:
+        OfferConflictMerge();
         return 0;
     case RefreshResult::ReadAgain:
         ShowSessionEntries();
+        OfferConflictMerge();
         return 0;
     case RefreshResult::OtherPassword:
         AskPasswordAgain();
@@ -693,9 +697,11 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
         CreateToolTips();
         FillDescriptionList();
         WatchForLock();
-    } else {
-        PostMessage(WM_CLOSE);
+        OnNew();
+        OfferConflictMerge();
+        return 0;
     }
+    PostMessage(WM_CLOSE);
     OnNew();
     return 0;
 }

@@ -64,6 +64,13 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // (the system's Save As dialog), and writes every entry of the file as it
     // is now to it as CSV.
     void ExportCsv();
+    // Looks beside the database for conflict copies that sync programs left;
+    // when there are some not offered before in this run, offers to merge
+    // them (the Conflict Copies dialog) and merges them on Merge: each copy
+    // that does not open under the master password asks for its own; each
+    // merged copy is removed once the file, read back, holds all of it; a
+    // message says what was merged and which copies stay.
+    void OfferConflictMerge();
     // What the window's timer does every few seconds: a lock that waited for
     // a message box, and the lock after LockAfterMinutes without input.
     void CheckIdle();
@@ -231,6 +238,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Cancel in the Security dialog of a locked window: true when the program
     // is to end (after asking about a pending edit).
     bool EndWhileLocked();
+    // The conflict copies last offered, so that Not now is not asked again
+    // until another copy appears.
+    std::vector<std::string> m_offeredCopies;
     bool m_bLocked = false;
     bool m_bLockWaiting = false;
     // Set when Yes to saving a pending edit at a locked window's Cancel asks

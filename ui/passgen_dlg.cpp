@@ -113,8 +113,11 @@ void CPassgenDlg::OnDestroy() {
     CWinApp* app = AfxGetApp();
     const PassgenSettings shown{m_nLength,  m_nStartsWith, m_nUpper,  m_nLower,
                                 m_nLetters, m_nNumbers,    m_nSymbols};
+    bool saved = true;
     for (const PassgenSettingRule& rule : PassgenSettingRules())
-        app->WriteProfileInt(kPassgenSection, rule.key, shown.*rule.setting);
+        saved = app->WriteProfileInt(kPassgenSection, rule.key, shown.*rule.setting) && saved;
+    if (!saved)
+        app->ReportProfileWriteFailure(IDS_SETTINGS_NOT_SAVED);
     CDialog::OnDestroy();
 }
 

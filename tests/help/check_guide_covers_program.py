@@ -27,6 +27,8 @@ WINDOW_PAGES = {
     "IDD_FILE_PROTECTION": "file_protection.htm",
     "IDD_IMPORT": "import.htm",
     "IDD_IMPORT_SUMMARY": "import.htm",
+    "IDD_CONFLICTS": "conflicts.htm",
+    "IDD_COPY_PASSWORD": "conflicts.htm",
 }
 # Strings that are no messages: the system menu's items (checked on the main
 # window's page) and the program's name.

@@ -1,10 +1,11 @@
 // The system libraries that the built program loads, seen from outside in a
 // started copy. The prompt for the master password is the first window the
 // user sees; what it does not need is loaded later.
-// 1. While the Security dialog asks, neither the common controls
-//    (comctl32.dll) nor CNG (bcrypt.dll) are loaded.
-// 2. Once the login is done the common controls are loaded and the main
-//    window has its tooltip control, owned by it.
+// 1. While the Security dialog asks, CNG (bcrypt.dll) is not loaded yet;
+//    the prompt's own controls are version 6 of the common controls, which
+//    the manifest asks for, so comctl32.dll is there already.
+// 2. Once the login is done the main window has its tooltip control, owned
+//    by it.
 #include "app_test_support.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ BOOL CALLBACK MatchTooltip(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
-TEST(ProgramLibraries, ThePromptComesUpWithoutThemAndTheLoginLoadsTheCommonControls) {
+TEST(ProgramLibraries, ThePromptComesUpWithoutCngAndTheLoginMakesTheTooltips) {
     ASSERT_TRUE(FileExists(ProgramPath())) << ProgramPath();
     ui_test::TempFolder data;
     Copy copy(ProgramPath(), "\"" + data.Path("keyfolioinfo.dat") + "\"", data.Path());
@@ -63,7 +64,6 @@ TEST(ProgramLibraries, ThePromptComesUpWithoutThemAndTheLoginLoadsTheCommonContr
     ASSERT_NE(security, nullptr);
     const std::set<std::string> atPrompt = LoadedModules(copy.Id());
     ASSERT_TRUE(atPrompt.count("user32.dll")) << "the copy's modules can be listed";
-    EXPECT_FALSE(atPrompt.count("comctl32.dll"));
     EXPECT_FALSE(atPrompt.count("bcrypt.dll"));
 
     // 2

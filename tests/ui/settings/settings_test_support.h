@@ -1,8 +1,10 @@
-// Shared pieces of the settings tests: a prepared "keyfolio.ini" written byte
+// Shared pieces of the settings tests: a prepared settings file written byte
 // for byte (so values keep their blanks and odd characters exactly as a hand
 // or another program left them), the platform's own reading of a key, and
 // the odd values every key is tried with.
 #pragma once
+
+#include "framework/app.h"
 
 #include <windows.h>
 
@@ -11,26 +13,22 @@
 
 namespace settings_test {
 
-const char kProfile[] = "keyfolio.ini";
-
 // One line "key=value" of a section, written exactly.
 struct Line {
     const char* key;
     std::string value;
 };
 
-// The settings file in the Windows folder, where the platform looks for a
-// profile file named without a folder.
+// The application's settings file: in the Wine prefix's %APPDATA%\Keyfolio,
+// whose path is plain ASCII, so the ANSI functions take it as it is.
 inline std::string ProfilePath() {
-    char folder[MAX_PATH] = {};
-    GetWindowsDirectoryA(folder, MAX_PATH);
-    return std::string(folder) + "\\" + kProfile;
+    return AfxGetApp()->GetProfilePath();
 }
 
 // Makes the platform forget what it has cached of the settings file, so the
 // next reading sees the file as it now is on the disk.
 inline void ForgetCachedProfile() {
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, kProfile);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ProfilePath().c_str());
 }
 
 inline bool ReadWhole(const std::string& path, std::string& content) {
@@ -48,6 +46,8 @@ inline bool ReadWhole(const std::string& path, std::string& content) {
 }
 
 inline bool WriteWhole(const std::string& path, const std::string& content) {
+    // The folder as the program makes it at its first writing.
+    CreateDirectoryA(path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -59,11 +59,14 @@ inline bool WriteWhole(const std::string& path, const std::string& content) {
     return ok && written == content.size();
 }
 
-// While it lives, "keyfolio.ini" is the file the test prepared; the file as
-// it was before comes back when it dies.
+// While it lives, the settings file is the one the test prepared; the file
+// as it was before comes back when it dies.
 class PreparedProfile {
   public:
     PreparedProfile() {
+        // Earlier settings taken over first, so they do not replace the
+        // prepared file later.
+        AfxGetApp()->GetProfileInt("Location", "X", -1);
         ForgetCachedProfile();
         m_existed = ReadWhole(ProfilePath(), m_previous);
     }
@@ -97,7 +100,8 @@ class PreparedProfile {
 // What the platform itself reads for a key, with `defaultValue` for a
 // missing one.
 inline int PlatformReads(const char* section, const char* key, int defaultValue) {
-    return static_cast<int>(GetPrivateProfileIntA(section, key, defaultValue, kProfile));
+    return static_cast<int>(
+        GetPrivateProfileIntA(section, key, defaultValue, ProfilePath().c_str()));
 }
 
 // The odd values every key is tried with, as they stand in the file.

@@ -1,5 +1,7 @@
 #include "ui_test_support.h"
 
+#include "framework/app.h"
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -144,38 +146,72 @@ TempFolder::TempFolder() {
     }
 }
 
-TempFolder::~TempFolder() {
+namespace {
+// Removes everything in `folder`, folders within it too, then the folder.
+void RemoveFolder(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((m_path + "\\*").c_str(), &found);
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             std::string name = found.cFileName;
             if (name != "." && name != "..") {
-                std::string full = m_path + "\\" + name;
+                std::string full = folder + "\\" + name;
                 SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveDirectoryA(full.c_str());
+                    RemoveFolder(full);
                 else
                     DeleteFileA(full.c_str());
             }
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(m_path.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+} // namespace
+
+TempFolder::~TempFolder() {
+    RemoveFolder(m_path);
+}
+
+std::wstring WideText(const std::string& utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    if (size <= 1)
+        return std::wstring();
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
+    wide.resize(static_cast<size_t>(size) - 1);
+    return wide;
+}
+
+// The settings file, once the application has taken over any earlier
+// settings as its first reading does: what a test clears or writes here is
+// not replaced by them afterwards.
+std::wstring ProfilePath() {
+    AfxGetApp()->GetProfileString("Location", "X", "");
+    return WideText(AfxGetApp()->GetProfilePath());
 }
 
 void ClearProfileSection(const char* section) {
-    WritePrivateProfileStringA(section, nullptr, nullptr, "keyfolio.ini");
+    WritePrivateProfileStringW(WideText(section).c_str(), nullptr, nullptr, ProfilePath().c_str());
 }
 
 void WriteProfile(const char* section, const char* key, const char* value) {
-    WritePrivateProfileStringA(section, key, value, "keyfolio.ini");
+    const std::wstring path = ProfilePath();
+    // The folder as the program makes it at its first writing.
+    CreateDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
+    WritePrivateProfileStringW(WideText(section).c_str(), WideText(key).c_str(),
+                               WideText(value).c_str(), path.c_str());
 }
 
 std::string ReadProfile(const char* section, const char* key) {
-    char buffer[256] = {};
-    GetPrivateProfileStringA(section, key, "", buffer, sizeof buffer, "keyfolio.ini");
-    return buffer;
+    wchar_t buffer[256] = {};
+    GetPrivateProfileStringW(WideText(section).c_str(), WideText(key).c_str(), L"", buffer, 256,
+                             ProfilePath().c_str());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buffer, -1, text.data(), size, nullptr, nullptr);
+    text.resize(text.size() - 1);
+    return text;
 }
 
 } // namespace ui_test

@@ -83,9 +83,17 @@ class TempFolder {
     std::string m_path;
 };
 
-// Removes a section of the settings file "keyfolio.ini".
+// The application's settings file (CWinApp::GetProfilePath: keyfolio.ini in
+// the user's folder for Keyfolio's settings, unless a test gave folders of
+// its own), written and read directly, once the application has taken over
+// the settings that earlier versions left (so they do not come back over
+// what a test wrote). Texts are UTF-8.
+// Removes a section of the settings file.
 void ClearProfileSection(const char* section);
+// Writes `value` as the text of `key`, making the file's folder when missing.
 void WriteProfile(const char* section, const char* key, const char* value);
 std::string ReadProfile(const char* section, const char* key);
+// `utf8` in UTF-16, for the system's wide functions.
+std::wstring WideText(const std::string& utf8);
 
 } // namespace ui_test

@@ -1,0 +1,268 @@
+// keyfolio-cli on Windows reads the generator's rules from the settings file
+// the window keeps, %APPDATA%\Keyfolio\keyfolio.ini: the built tool is run
+// with APPDATA and LOCALAPPDATA naming folders of the test's own (the
+// Windows folder is the prefix's, only ever read).
+// 1. Where the rules are decides the length `generate` makes: a settings
+//    file there wins over the redirected copy of earlier settings (under
+//    LOCALAPPDATA\VirtualStore), which is taken over byte for byte when there
+//    is no settings file. The earlier files stay as they were. With neither
+//    in the test's folders, the Windows folder's file is taken over when it
+//    exists, and otherwise no folder is made by reading. A stored length the
+//    tool refuses names the file's place.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Folder(const std::string& path) {
+    return path.substr(0, path.find_last_of('\\'));
+}
+
+// keyfolio-cli.exe, built beside this test.
+std::string Tool() {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return Folder(self) + "\\keyfolio-cli.exe";
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+bool WriteBytes(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == content.size();
+}
+
+// Makes `folder` and the missing folders above it that are below `base`.
+bool MakeFolders(const std::string& base, const std::string& folder) {
+    for (size_t at = folder.find('\\', base.size() + 1); at != std::string::npos;
+         at = folder.find('\\', at + 1))
+        CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveFolder(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            const std::string full = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+// This process's environment with `changes` ("NAME=value") in place of the
+// variables of the same names, as a block for CreateProcess.
+std::vector<char> EnvironmentWith(const std::vector<std::string>& changes) {
+    std::vector<char> block;
+    char* strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+        const std::string text = entry;
+        bool replaced = false;
+        for (const std::string& change : changes) {
+            const std::string name = change.substr(0, change.find('=') + 1);
+            replaced =
+                replaced || lstrcmpiA(text.substr(0, name.size()).c_str(), name.c_str()) == 0;
+        }
+        if (!replaced)
+            block.insert(block.end(), text.c_str(), text.c_str() + text.size() + 1);
+    }
+    FreeEnvironmentStringsA(strings);
+    for (const std::string& change : changes)
+        block.insert(block.end(), change.c_str(), change.c_str() + change.size() + 1);
+    block.push_back('\0');
+    return block;
+}
+
+struct ToolRun {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string out, err;
+};
+
+// Reads a pipe to its end on a thread of its own, so neither pipe fills.
+DWORD WINAPI Drain(LPVOID parameter) {
+    auto* pipe = static_cast<std::pair<HANDLE, std::string*>*>(parameter);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe->first, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        pipe->second->append(buffer, got);
+    return 0;
+}
+
+// Runs the tool with `arguments` and `environment`; its exit code and output.
+ToolRun RunTool(const std::string& arguments, std::vector<char> environment) {
+    ToolRun run;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0) ||
+        !CreatePipe(&errRead, &errWrite, &inherit, 0))
+        return run;
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    std::string command = "\"" + Tool() + "\" " + arguments;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    PROCESS_INFORMATION process = {};
+    const bool started = CreateProcessA(Tool().c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                        environment.data(), nullptr, &startup, &process);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    if (started) {
+        std::pair<HANDLE, std::string*> pipes[] = {{outRead, &run.out}, {errRead, &run.err}};
+        HANDLE drains[] = {CreateThread(nullptr, 0, Drain, &pipes[0], 0, nullptr),
+                           CreateThread(nullptr, 0, Drain, &pipes[1], 0, nullptr)};
+        WaitForSingleObject(process.hProcess, INFINITE);
+        WaitForMultipleObjects(2, drains, TRUE, INFINITE);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(drains[0]);
+        CloseHandle(drains[1]);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    return run;
+}
+
+std::string Rules(int length) {
+    return "[Passgen]\r\nLength=" + std::to_string(length) + "\r\n";
+}
+
+// 1
+struct ToolCase {
+    const char* name;
+    std::optional<std::string> redirectedCopy, settingsFile;
+    const char* arguments;
+    DWORD exitCode;
+    size_t length;          // of the password made; 0: none
+    const char* errorNames; // a text the error output holds; nullptr: no error
+    bool takesRedirected;   // the settings file becomes the redirected copy
+};
+
+const ToolCase kToolCases[] = {
+    {"the redirected copy, taken over", Rules(12), {}, "generate", 0, 12, nullptr, true},
+    {"the settings file over the redirected copy", Rules(12), Rules(14), "generate", 0, 14, nullptr,
+     false},
+    {"a stored length refused: the message names the file's place",
+     {},
+     Rules(60),
+     "generate",
+     1,
+     0,
+     "the stored length 60 (%APPDATA%\\Keyfolio\\keyfolio.ini, section Passgen)",
+     false},
+    {"neither in the test's folders",
+     {},
+     {},
+     "generate --length 9 --letters --mixed",
+     0,
+     9,
+     nullptr,
+     false},
+};
+
+TEST(ToolSettingsFile, RulesFromWhereTheyAre) {
+    ASSERT_NE(GetFileAttributesA(Tool().c_str()), INVALID_FILE_ATTRIBUTES) << Tool();
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    char windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 2u);
+    const std::string windowsFile = std::string(windows) + "\\keyfolio.ini";
+    const std::optional<std::string> windowsBefore = ReadBytes(windowsFile);
+
+    int rowNumber = 0;
+    for (const ToolCase& row : kToolCases) {
+        SCOPED_TRACE(row.name);
+        const std::string base = std::string(temp) + "keyfolio-cli-settings-" +
+                                 std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(++rowNumber);
+        const std::string roaming = base + "\\Roaming", local = base + "\\Local";
+        const std::string redirectedFolder = local + "\\VirtualStore" + (windows + 2);
+        const std::string redirected = redirectedFolder + "\\keyfolio.ini";
+        const std::string settingsFolder = roaming + "\\Keyfolio";
+        const std::string settings = settingsFolder + "\\keyfolio.ini";
+        ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr)) << base;
+        ASSERT_TRUE(MakeFolders(base, roaming));
+        ASSERT_TRUE(MakeFolders(base, local));
+        if (row.redirectedCopy) {
+            ASSERT_TRUE(MakeFolders(base, redirectedFolder));
+            ASSERT_TRUE(WriteBytes(redirected, *row.redirectedCopy));
+        }
+        if (row.settingsFile) {
+            ASSERT_TRUE(MakeFolders(base, settingsFolder));
+            ASSERT_TRUE(WriteBytes(settings, *row.settingsFile));
+        }
+
+        const ToolRun run = RunTool(
+            row.arguments, EnvironmentWith({"APPDATA=" + roaming, "LOCALAPPDATA=" + local}));
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+        if (row.length > 0) {
+            ASSERT_GE(run.out.size(), 2u);
+            EXPECT_EQ(run.out.size() - 2, row.length) << run.out;
+        }
+        if (row.errorNames) {
+            EXPECT_NE(run.err.find(row.errorNames), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "");
+        }
+
+        if (row.settingsFile) {
+            EXPECT_EQ(ReadBytes(settings), row.settingsFile);
+        } else if (row.takesRedirected) {
+            EXPECT_EQ(ReadBytes(settings), row.redirectedCopy);
+        } else if (windowsBefore) {
+            EXPECT_EQ(ReadBytes(settings), windowsBefore) << "the Windows folder's file";
+        } else {
+            EXPECT_EQ(GetFileAttributesA(settingsFolder.c_str()), INVALID_FILE_ATTRIBUTES)
+                << "no folder made by reading";
+        }
+        if (row.redirectedCopy) {
+            EXPECT_EQ(ReadBytes(redirected), row.redirectedCopy);
+        }
+        EXPECT_EQ(ReadBytes(windowsFile), windowsBefore);
+        RemoveFolder(base);
+    }
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// Conflict copies in the real main window.
+// 1. At the login, a conflict copy beside the file opens the Conflict Copies
+//    dialog listing it, Merge focused; Enter merges: the copy's new entry is
+//    added, its changed entry kept beside, the copy removed, the list shows
+//    them all and message 136 says so.
+// 2. Not now (Esc) leaves the copy; the window coming to the front does not
+//    ask again, until another copy appears.
+// 3. A copy under another master password asks for it (the Conflict Copy
+//    Password dialog, the field focused): typed and Enter merges it; Skip,
+//    clicked with the mouse, keeps it and message 137 names it. A damaged
+//    copy is kept and named too.
+#include "workflow_support.h"
+
+#include "keeper/keeper_session.h"
+#include "support/keyboard_mouse.h"
+
+#include <fstream>
+#include <string>
+
+using namespace workflow_test;
+
+namespace {
+
+const char kCopy[] = "keyfolio.sync-conflict-20261216-184512-ABCDEFG.dat";
+const Entry kBankElsewhere = {"Bank", {"alice", "n3w", "pet", "http://bank.example", "savings"}};
+const Entry kShop = {"Shop", {"dave", "pw", "", "", ""}};
+
+class Conflicts : public WorkflowTest {
+  protected:
+    std::string Copy(const char* name = kCopy) const { return Folder().Path(name); }
+};
+
+std::vector<std::string> Listed(HWND dialog) {
+    std::vector<std::string> names;
+    HWND list = GetDlgItem(dialog, IDC_CONFLICT_LIST);
+    const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[512] = {};
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        names.emplace_back(text);
+    }
+    return names;
+}
+
+// 1
+TEST_F(Conflicts, MergedAtTheLoginByTheKeyboard) {
+    MakeFile(Path(), "Secret", {kBank});
+    MakeFile(Copy(), "Secret", {kBankElsewhere, kShop});
+    std::vector<std::string> listed;
+    bool mergeFocused = false;
+    m_dialogs.Then(LoginWith({"Secret"})).Then([&](CDialog& dialog) {
+        EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_CONFLICTS));
+        listed = Listed(dialog.m_hWnd);
+        mergeFocused = GetFocus() == GetDlgItem(dialog.m_hWnd, IDOK);
+        ui_test::PressKey(VK_RETURN);
+    });
+    OpenWindow();
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(listed, std::vector<std::string>{kCopy});
+    EXPECT_TRUE(mergeFocused);
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_CONFLICTS_MERGED});
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    EXPECT_NE(m_boxes.Calls()[0].text.find("1 copy, 1 entry added, 1 entry kept beside"),
+              std::string::npos)
+        << m_boxes.Calls()[0].text;
+    EXPECT_FALSE(FileExists(Copy()));
+    const std::vector<std::string> expected = {"Bank", "Bank (from conflict copy 2026-12-16)",
+                                               "Shop"};
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), expected);
+    const FileContent file = ReadFile(Path(), "Secret");
+    ASSERT_EQ(file.entries.size(), 3u);
+    EXPECT_EQ(file.entries[1].texts, kBankElsewhere.texts);
+    CheckInvariants("after the merge");
+}
+
+// 2
+TEST_F(Conflicts, NotNowIsNotAskedAgainUntilAnotherCopyComes) {
+    MakeFile(Path(), "Secret", {kBank});
+    MakeFile(Copy(), "Secret", {kShop});
+    m_dialogs.Then(LoginWith({"Secret"})).Then([](CDialog&) { ui_test::PressKey(VK_ESCAPE); });
+    OpenWindow();
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(m_dialogs.Opened().size(), 2u);
+    EXPECT_TRUE(FileExists(Copy()));
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), std::vector<std::string>{"Bank"});
+
+    // The window comes to the front again: nothing asked.
+    SendMessageA(Hwnd(), WM_REFRESH_FILE, 0, 0);
+    EXPECT_EQ(m_dialogs.Opened().size(), 2u);
+
+    // Another copy: both offered; merged with a click on Merge.
+    const char second[] = "keyfolio (conflicted copy 2026-12-17 101010).dat";
+    MakeFile(Copy(second), "Secret", {kMail});
+    std::vector<std::string> listed;
+    m_dialogs.Then([&](CDialog& dialog) {
+        listed = Listed(dialog.m_hWnd);
+        ui_test::ClickWithMouse(GetDlgItem(dialog.m_hWnd, IDOK));
+    });
+    m_boxes.Answer(IDOK);
+    SendMessageA(Hwnd(), WM_REFRESH_FILE, 0, 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{second, kCopy}));
+    EXPECT_FALSE(FileExists(Copy()));
+    EXPECT_FALSE(FileExists(Copy(second)));
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION),
+              (std::vector<std::string>{"Bank", "Mail", "Shop"}));
+}
+
+// 3
+TEST_F(Conflicts, ACopyUnderAnotherPasswordOrDamaged) {
+    MakeFile(Path(), "Secret", {kBank});
+    const char other[] = "keyfolio (Laptop's conflicted copy 2026-12-18).dat";
+    const char damaged[] = "keyfolio (conflicted copy 2026-12-19 090000).dat";
+    const char skipped[] = "keyfolio.sync-conflict-20261220-120000-ZZZZZZZ.dat";
+    MakeFile(Copy(other), "Laptop", {kShop});
+    MakeFile(Copy(skipped), "Laptop", {kMail});
+    {
+        std::ofstream out(Copy(damaged), std::ios::binary);
+        out << "not a database";
+    }
+    bool fieldFocused = false;
+    m_dialogs.Then(LoginWith({"Secret"}))
+        .Then([](CDialog&) { ui_test::PressKey(VK_RETURN); })
+        .Then([&](CDialog& dialog) {
+            // The copies are taken in the order of their names.
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_COPY_PASSWORD));
+            EXPECT_EQ(ui_test::Text(dialog.m_hWnd, IDC_COPY_NAME), other);
+            fieldFocused = GetFocus() == GetDlgItem(dialog.m_hWnd, IDC_COPY_PASSWORD);
+            ui_test::TypeKeys("Laptop");
+            ui_test::PressKey(VK_RETURN);
+        })
+        .Then(
+            [](CDialog& dialog) { ui_test::ClickWithMouse(GetDlgItem(dialog.m_hWnd, IDCANCEL)); });
+    OpenWindow();
+    ASSERT_FALSE(Closed());
+    EXPECT_TRUE(fieldFocused);
+    EXPECT_EQ(m_boxes.Ids(), (std::vector<UINT>{IDS_CONFLICTS_MERGED, IDS_CONFLICTS_KEPT}));
+    ASSERT_EQ(m_boxes.Calls().size(), 2u);
+    EXPECT_NE(m_boxes.Calls()[1].text.find(damaged), std::string::npos);
+    EXPECT_NE(m_boxes.Calls()[1].text.find(skipped), std::string::npos);
+    EXPECT_FALSE(FileExists(Copy(other)));
+    EXPECT_TRUE(FileExists(Copy(damaged)));
+    EXPECT_TRUE(FileExists(Copy(skipped)));
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION),
+              (std::vector<std::string>{"Bank", "Shop"}));
+    // The merged file keeps its own master password.
+    const FileContent file = ReadFile(Path(), "Secret");
+    EXPECT_TRUE(file.loaded && file.matches);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// The built program's settings file, with APPDATA and LOCALAPPDATA of the
+// started copy naming folders of the test's own (the Windows folder is the
+// prefix's).
+// 1. A first start with a redirected copy of earlier settings under
+//    LOCALAPPDATA\VirtualStore: while the Security dialog asks, shell32.dll
+//    is not loaded, and the settings are already taken over into
+//    APPDATA\Keyfolio\keyfolio.ini, byte for byte; after the login the main
+//    window is where they put it. Exit writes the window's position there.
+//    The Windows folder's keyfolio.ini is as it was (or still missing).
+#include "app/app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace app_test;
+
+namespace {
+
+// keyfolio.exe of this build tree: the settings tests run two folders below.
+std::string BuiltProgram() {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    return Folder(Folder(Folder(self))) + "\\keyfolio.exe";
+}
+
+std::optional<std::string> ReadBytes(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+bool WriteBytes(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == content.size();
+}
+
+// This process's environment with `changes` ("NAME=value") in place of the
+// variables of the same names, as a block for CreateProcess.
+std::vector<char> EnvironmentWith(const std::vector<std::string>& changes) {
+    std::vector<char> block;
+    char* strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+        const std::string text = entry;
+        bool replaced = false;
+        for (const std::string& change : changes) {
+            const std::string name = change.substr(0, change.find('=') + 1);
+            replaced =
+                replaced || lstrcmpiA(text.substr(0, name.size()).c_str(), name.c_str()) == 0;
+        }
+        if (!replaced)
+            block.insert(block.end(), text.c_str(), text.c_str() + text.size() + 1);
+    }
+    FreeEnvironmentStringsA(strings);
+    for (const std::string& change : changes)
+        block.insert(block.end(), change.c_str(), change.c_str() + change.size() + 1);
+    block.push_back('\0');
+    return block;
+}
+
+// The built program started with `environment`; ended when the test ends.
+class Started {
+  public:
+    Started(const std::string& program, const std::string& arguments,
+            std::vector<char> environment) {
+        std::string command = "\"" + program + "\" " + arguments;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        m_started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                                   environment.data(), nullptr, &startup, &m_process) != FALSE;
+    }
+    ~Started() {
+        if (!m_started)
+            return;
+        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
+            TerminateProcess(m_process.hProcess, 1);
+            WaitForSingleObject(m_process.hProcess, kPatience);
+        }
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    bool Ok() const { return m_started; }
+    DWORD Id() const { return m_process.dwProcessId; }
+    bool Ended() const { return WaitForSingleObject(m_process.hProcess, kPatience) == 0; }
+
+  private:
+    PROCESS_INFORMATION m_process = {};
+    bool m_started = false;
+};
+
+bool LoadsModule(DWORD process, const char* module) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    MODULEENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Module32First(snapshot, &entry); more && !found;
+         more = Module32Next(snapshot, &entry))
+        found = lstrcmpiA(entry.szModule, module) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+int ReadsAt(const std::string& path, const char* section, const char* key) {
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str()); // no cache
+    return static_cast<int>(GetPrivateProfileIntA(section, key, -1, path.c_str()));
+}
+
+// 1
+TEST(ProgramSettingsFile, FirstStartTakesTheRedirectedCopyOverIntoTheRoamingFolder) {
+    const std::string program = BuiltProgram();
+    ASSERT_TRUE(FileExists(program)) << program;
+    ui_test::TempFolder folder;
+    const std::string roaming = folder.Path("Roaming"), local = folder.Path("Local");
+    ASSERT_TRUE(CreateDirectoryA(roaming.c_str(), nullptr));
+    char windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 2u);
+    // Local\VirtualStore\<the Windows folder without its drive>.
+    const std::string redirectedFolder = local + "\\VirtualStore" + (windows + 2);
+    for (size_t at = redirectedFolder.find('\\', folder.Path().size() + 1); at != std::string::npos;
+         at = redirectedFolder.find('\\', at + 1))
+        CreateDirectoryA(redirectedFolder.substr(0, at).c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA(redirectedFolder.c_str(), nullptr));
+    const std::string redirected = redirectedFolder + "\\keyfolio.ini";
+    const std::string earlier = "[Location]\r\nX=150\r\nY=75\r\n[Passgen]\r\nLength=13\r\n";
+    ASSERT_TRUE(WriteBytes(redirected, earlier));
+    const std::string windowsFile = std::string(windows) + "\\keyfolio.ini";
+    const std::optional<std::string> windowsBefore = ReadBytes(windowsFile);
+    const std::string settings = roaming + "\\Keyfolio\\keyfolio.ini";
+
+    Started copy(program, "\"" + folder.Path("keyfolioinfo.dat") + "\"",
+                 EnvironmentWith({"APPDATA=" + roaming, "LOCALAPPDATA=" + local}));
+    ASSERT_TRUE(copy.Ok());
+    HWND security = WaitForDialog(copy.Id(), "Security");
+    ASSERT_NE(security, nullptr);
+    EXPECT_FALSE(LoadsModule(copy.Id(), "shell32.dll"));
+    EXPECT_EQ(ReadBytes(settings), earlier);
+
+    PressButton(security, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(security); }));
+    HWND main = FindMainWindow(copy.Id());
+    ASSERT_NE(main, nullptr);
+    RECT rect{};
+    GetWindowRect(main, &rect);
+    EXPECT_EQ(rect.left, 150);
+    EXPECT_EQ(rect.top, 75);
+
+    SetWindowPos(main, nullptr, 170, 85, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PressButton(main, IDCANCEL);
+    ASSERT_TRUE(copy.Ended());
+    EXPECT_EQ(ReadsAt(settings, "Location", "X"), 170);
+    EXPECT_EQ(ReadsAt(settings, "Location", "Y"), 85);
+    EXPECT_EQ(ReadsAt(settings, "Passgen", "Length"), 13);
+    EXPECT_EQ(ReadBytes(redirected), earlier);
+    EXPECT_EQ(ReadBytes(windowsFile), windowsBefore);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include "ui/copy_password_dlg.h"
+
+#include "framework/ddx.h"
+#include "framework/message_box.h"
+#include "help/context_ids.h"
+#include "keeper/entry_rules.h"
+#include "resource.h"
+#include "ui/trim.h"
+
+CCopyPasswordDlg::CCopyPasswordDlg(HWND parent, std::string copyName)
+    : CMappedDialog(IDD_COPY_PASSWORD, parent), m_strCopyName(std::move(copyName)) {}
+
+std::span<const MessageMapEntry<CCopyPasswordDlg>> CCopyPasswordDlg::MessageMap() {
+    static const MessageMapEntry<CCopyPasswordDlg> entries[] = {
+        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CCopyPasswordDlg::OnHelp),
+    };
+    return entries;
+}
+
+BOOL CCopyPasswordDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemTextA(m_hWnd, IDC_COPY_NAME, m_strCopyName.c_str());
+    SendDlgItemMessageA(m_hWnd, IDC_COPY_PASSWORD, EM_LIMITTEXT, kMaxMasterPasswordLength, 0);
+    GotoDlgCtrl(::GetDlgItem(m_hWnd, IDC_COPY_PASSWORD));
+    return FALSE;
+}
+
+void CCopyPasswordDlg::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, IDC_COPY_PASSWORD, m_strPassword);
+    DDV_MaxChars(dx, m_strPassword, static_cast<int>(kMaxMasterPasswordLength));
+}
+
+void CCopyPasswordDlg::OnOK() {
+    if (!CheckTextFitsCodePage(IDC_COPY_PASSWORD, "Master Password", IDS_CHARACTERS_NOT_STORABLE) ||
+        !UpdateData(true))
+        return;
+    m_strPassword = TrimRight(m_strPassword);
+    // The typed password leaves the field as the dialog goes.
+    SetDlgItemTextA(m_hWnd, IDC_COPY_PASSWORD, "");
+    EndDialog(IDOK);
+}
+
+void CCopyPasswordDlg::OnHelp() {
+    ShowHelp();
+}
+
+DWORD CCopyPasswordDlg::HelpContext() const {
+    return IDH_CONFLICTS;
+}
