@@ -43,8 +43,10 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 # Without a window manager, Wine draws the frames itself.
 sh cmake/wine-prefix.sh "$WINEPREFIX" x11
 # No saved position: the main window opens centred.
-ini="$WINEPREFIX/drive_c/windows/keyfolio.ini"
-[ -f "$ini" ] && sed -i '/^\[Location\]/,/^\[/{/^[XY]=/d}' "$ini"
+for ini in "$WINEPREFIX/drive_c/windows/keyfolio.ini" \
+    "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Keyfolio/keyfolio.ini; do
+    if [ -f "$ini" ]; then sed -i '/^\[Location\]/,/^\[/{/^[XY]=/d}' "$ini"; fi
+done
 
 display=:${KEYFOLIO_DISPLAY:-78}
 Xvfb "$display" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
