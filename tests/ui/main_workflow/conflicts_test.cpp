@@ -9,7 +9,12 @@
 //    Password dialog, the field focused): typed and Enter merges it; Skip,
 //    clicked with the mouse, keeps it and message 137 names it. A damaged
 //    copy is kept and named too.
+// 4. By the keyboard: F1 in both dialogs opens the help of conflict copies,
+//    Alt+C goes to the list, Alt+M merges, Alt+S skips.
 #include "workflow_support.h"
+
+#include "framework/test_seams.h"
+#include "help/context_ids.h"
 
 #include "keeper/keeper_session.h"
 #include "support/keyboard_mouse.h"
@@ -145,6 +150,39 @@ TEST_F(Conflicts, ACopyUnderAnotherPasswordOrDamaged) {
     // The merged file keeps its own master password.
     const FileContent file = ReadFile(Path(), "Secret");
     EXPECT_TRUE(file.loaded && file.matches);
+}
+
+// 4
+TEST_F(Conflicts, F1AndTheAccessKeys) {
+    MakeFile(Path(), "Secret", {kBank});
+    MakeFile(Copy(), "Other", {kShop});
+    std::vector<DWORD> contexts;
+    test_seams::SetHelpHandler([&](const std::string&, DWORD context) {
+        contexts.push_back(context);
+        return true;
+    });
+    int focusedAfterAltC = 0;
+    m_dialogs.Then(LoginWith({"Secret"}))
+        .Then([&](CDialog& dialog) {
+            ui_test::MakeForeground(dialog.m_hWnd);
+            ui_test::PressKey(VK_F1);
+            ui_test::PressAltKey('C');
+            focusedAfterAltC = GetDlgCtrlID(GetFocus());
+            ui_test::PressAltKey('M');
+        })
+        .Then([&](CDialog& dialog) {
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_COPY_PASSWORD));
+            ui_test::MakeForeground(dialog.m_hWnd);
+            ui_test::PressKey(VK_F1);
+            ui_test::PressAltKey('S');
+        });
+    OpenWindow();
+    test_seams::SetHelpHandler(nullptr);
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(contexts, (std::vector<DWORD>{IDH_CONFLICTS, IDH_CONFLICTS}));
+    EXPECT_EQ(focusedAfterAltC, IDC_CONFLICT_LIST);
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_CONFLICTS_KEPT});
+    EXPECT_TRUE(FileExists(Copy()));
 }
 
 } // namespace
