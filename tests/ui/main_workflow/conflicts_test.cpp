@@ -10,7 +10,8 @@
 //    clicked with the mouse, keeps it and message 137 names it. A damaged
 //    copy is kept and named too.
 // 4. By the keyboard: F1 in both dialogs opens the help of conflict copies,
-//    Alt+C goes to the list, Alt+M merges, Alt+S skips.
+//    Alt+C goes to the list, Tab goes on to Merge, Not now, Help and back,
+//    Alt+M merges, Alt+S skips.
 #include "workflow_support.h"
 
 #include "framework/test_seams.h"
@@ -162,12 +163,17 @@ TEST_F(Conflicts, F1AndTheAccessKeys) {
         return true;
     });
     int focusedAfterAltC = 0;
+    std::vector<int> tabOrder;
     m_dialogs.Then(LoginWith({"Secret"}))
         .Then([&](CDialog& dialog) {
             ui_test::MakeForeground(dialog.m_hWnd);
             ui_test::PressKey(VK_F1);
             ui_test::PressAltKey('C');
             focusedAfterAltC = GetDlgCtrlID(GetFocus());
+            for (int i = 0; i < 4; ++i) {
+                ui_test::PressKey(VK_TAB);
+                tabOrder.push_back(GetDlgCtrlID(GetFocus()));
+            }
             ui_test::PressAltKey('M');
         })
         .Then([&](CDialog& dialog) {
@@ -181,6 +187,7 @@ TEST_F(Conflicts, F1AndTheAccessKeys) {
     ASSERT_FALSE(Closed());
     EXPECT_EQ(contexts, (std::vector<DWORD>{IDH_CONFLICTS, IDH_CONFLICTS}));
     EXPECT_EQ(focusedAfterAltC, IDC_CONFLICT_LIST);
+    EXPECT_EQ(tabOrder, (std::vector<int>{IDOK, IDCANCEL, IDC_HELP_BUTTON, IDC_CONFLICT_LIST}));
     EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_CONFLICTS_KEPT});
     EXPECT_TRUE(FileExists(Copy()));
 }
