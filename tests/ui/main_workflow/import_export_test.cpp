@@ -5,10 +5,11 @@
 //    with its rows, Skip checked and focused; Alt+N (a new description),
 //    Enter; the summary names what was done, Enter. The list and the file
 //    hold the old entries and the new ones, a duplicate added as "Bank (2)".
-// 2. With the mouse, a table of exports of other keepers (a browser's with a
-//    byte-order mark, a quoted comma and a line break; a desktop keeper's
-//    written in the code page, read after a notice; a vault's with a TOTP
-//    column that goes into the comments): the Open button clicked, Replace
+// 2. With the mouse, a table of exports, one per layout (this program's own
+//    from another keeper with a root group; a browser's without names; a
+//    browser's with a byte-order mark, a quoted comma and a line break; a
+//    desktop keeper's written in the code page, read after a notice; a
+//    vault's with a TOTP column that goes into the comments): the Open button clicked, Replace
 //    and Import clicked; every row lands in its fields.
 // 3. A header of no layout: message 128 with the accepted column names;
 //    neither the Import dialog nor a change to the file.
@@ -150,6 +151,19 @@ struct ExportRow {
 
 const std::vector<ExportRow>& ExportRows() {
     static const std::vector<ExportRow> rows = {
+        {"this program's own, from another keeper with a root group",
+         "Group,Title,Username,Password,URL,Notes\r\n"
+         "Root/Work,Mail,bob,pw,https://mail.example,\"note\r\nHint: h\"\r\n",
+         "Keyfolio's own",
+         false,
+         {kBank, {"Work/Mail", {"bob", "pw", "h", "https://mail.example", "note"}}}},
+        {"a browser's without names: the host is the title",
+         "url,username,password,httpRealm,formActionOrigin,guid,timeCreated,timeLastUsed,"
+         "timePasswordChanged\r\n"
+         "https://www.example.org/a,u1,p1,,https://www.example.org,{1},1,2,3\r\n",
+         "a browser export without names",
+         false,
+         {kBank, {"www.example.org", {"u1", "p1", "", "https://www.example.org/a", ""}}}},
         {"a browser's, with a byte-order mark, a quoted comma and a line break",
          "\xEF\xBB\xBFname,url,username,password,note\r\n"
          "Bank,https://bank.example,\"smith, j\",\"p\"\"w\",\"line one\nline two\"\r\n",
