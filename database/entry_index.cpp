@@ -510,8 +510,8 @@ CInfoEntry* EntryIndex::Add(const EntryTexts& texts) {
     }
     m_waitingTags[slot] = TagOf(hash);
     m_waitingSlots[slot] = static_cast<std::uint32_t>(m_waiting.size());
-    m_waiting.emplace_back(entry, static_cast<std::uint32_t>(m_waitingKeys.size()),
-                           static_cast<std::uint32_t>(view.size()), hash);
+    m_waiting.push_back(Waiting{entry, static_cast<std::uint32_t>(m_waitingKeys.size()),
+                                static_cast<std::uint32_t>(view.size()), hash});
     m_waitingKeys.append(view);
     m_nRecordBytes += entry->RecordLength();
     return entry;

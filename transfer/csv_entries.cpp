@@ -70,7 +70,7 @@ bool ConvertField(std::string_view utf8, EntryField field, std::string& text,
 class AddedRows {
   public:
     void Reserve(std::size_t rows) { m_rows.reserve(rows); }
-    void Add(const CInfoEntry* entry, std::size_t line) { m_rows.emplace_back(entry, line); }
+    void Add(const CInfoEntry* entry, std::size_t line) { m_rows.push_back(Row{entry, line}); }
 
     // The line of the last row that added `entry`; 0 when no row did.
     std::size_t LineOf(const CInfoEntry* entry) {
