@@ -2,6 +2,7 @@
 #include "cli/command.h"
 #include "transfer/csv_entries.h"
 #include "transfer/csv_file_text.h"
+#include "transfer/import_summary.h"
 #include "cli/exit_codes.h"
 #include "cli/session.h"
 #include "code_page.h"
@@ -30,11 +31,6 @@ int CsvPath(CommandRun& run, std::string& path) {
 
 std::span<const unsigned char> BytesOf(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
-// "1 entry", "2 entries".
-std::string Counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -126,7 +122,7 @@ int RunExport(CommandRun& run) {
     }
     run.Error("warning: " + shownPath +
               " holds every password in the clear; keep it safe and delete it when done");
-    run.Print("Exported " + Counted(file.Database().EntryCount(), "entry", "entries") + " to " +
+    run.Print("Exported " + CountedText(file.Database().EntryCount(), "entry", "entries") + " to " +
               shownPath + ".");
     return kExitOk;
 }
@@ -234,11 +230,12 @@ int RunImport(CommandRun& run) {
         return code;
     }
     std::string summary = "Imported " +
-                          Counted(report.added + report.renamed, "new entry", "new entries") +
+                          CountedText(report.added + report.renamed, "new entry", "new entries") +
                           ", replaced " + std::to_string(report.replaced) + ", skipped " +
-                          Counted(report.skipped, "duplicate", "duplicates");
+                          CountedText(report.skipped, "duplicate", "duplicates");
     if (!report.refusals.empty()) {
-        summary += ", left out " + Counted(report.refusals.size(), "refused row", "refused rows");
+        summary +=
+            ", left out " + CountedText(report.refusals.size(), "refused row", "refused rows");
     }
     run.Print(summary + ".");
     return kExitOk;

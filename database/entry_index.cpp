@@ -3,6 +3,7 @@
 #include "database/xor_key.h"
 #include "ansi_lower.h"
 #include "secure_zero.h"
+#include "word_load.h"
 
 #include <algorithm>
 #include <bit>
@@ -39,18 +40,6 @@ bool SameKey(const CInfoEntry* a, const CInfoEntry* b) {
     a->MakeKey(first);
     b->MakeKey(second);
     return first.View() == second.View();
-}
-
-std::uint64_t Load64(const char* at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-std::uint32_t Load32(const char* at) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
 }
 
 // The hash of a key: its bytes eight at a time (the last word reaching back

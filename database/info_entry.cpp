@@ -3,24 +3,13 @@
 #include "database/xor_key.h"
 #include "ansi_lower.h"
 #include "secure_zero.h"
+#include "word_load.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
-
-std::uint64_t Load64(const char* at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-std::uint32_t Load32(const char* at) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
 
 // Whether `text` holds a zero byte: looked for eight bytes at a time, the
 // last word reaching back as far as it needs (a short text in two

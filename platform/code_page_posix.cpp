@@ -3,6 +3,7 @@
 #include "code_page.h"
 
 #include "utf8.h"
+#include "word_load.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,29 +38,6 @@ bool ByteOf(char32_t character, unsigned char& byte) {
     return false;
 }
 
-bool IsAscii(std::string_view text) {
-    // Eight bytes at a time, the last word reaching back as far as it needs.
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    const std::size_t size = text.size();
-    if (size < 8) {
-        unsigned char high = 0;
-        for (const char c : text) {
-            high |= static_cast<unsigned char>(c);
-        }
-        return high < 0x80;
-    }
-    std::uint64_t high = 0;
-    const auto wordAt = [&text](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        return word;
-    };
-    for (std::size_t at = 0; at + 8 <= size; at += 8) {
-        high |= wordAt(at);
-    }
-    return ((high | wordAt(size - 8)) & kHighBits) == 0;
-}
-
 } // namespace
 
 std::string CodePageName() {
@@ -84,9 +62,7 @@ CodePageConversion Utf8ToCodePage(std::string_view utf8, std::string& text) {
         // (found eight bytes at a time).
         std::size_t ascii = pos;
         for (; ascii + 8 <= utf8.size(); ascii += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, utf8.data() + ascii, sizeof word);
-            if ((word & 0x8080808080808080ull) != 0) {
+            if ((Load64(utf8.data() + ascii) & kHighBitsOfEachByte) != 0) {
                 break;
             }
         }

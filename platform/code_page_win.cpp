@@ -2,6 +2,7 @@
 #include "code_page.h"
 
 #include "utf8.h"
+#include "word_load.h"
 
 #include <windows.h>
 
@@ -24,31 +25,6 @@ class WideBuffer {
   private:
     std::vector<wchar_t> m_chars;
 };
-
-// True when every byte of `text` is ASCII, which every ANSI code page
-// holds as the same bytes: eight bytes at a time, the last word reaching
-// back as far as it needs.
-bool IsAscii(std::string_view text) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    const std::size_t size = text.size();
-    if (size < 8) {
-        unsigned char high = 0;
-        for (const char c : text) {
-            high |= static_cast<unsigned char>(c);
-        }
-        return high < 0x80;
-    }
-    std::uint64_t high = 0;
-    const auto wordAt = [&text](std::size_t at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        return word;
-    };
-    for (std::size_t at = 0; at + 8 <= size; at += 8) {
-        high |= wordAt(at);
-    }
-    return ((high | wordAt(size - 8)) & kHighBits) == 0;
-}
 
 // The number of UTF-16 units of `text` read in `codePage`; 0 when `text` is
 // not valid there.

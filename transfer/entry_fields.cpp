@@ -1,6 +1,7 @@
 #include "transfer/entry_fields.h"
 
 #include "database/info_entry.h"
+#include "word_load.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,12 +18,6 @@ constexpr std::uint64_t HasByte(std::uint64_t word, unsigned char byte) {
     return (x - kOnes) & ~x & kHighs;
 }
 
-template <class Word> Word Load(const char* at) {
-    Word word = 0;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
 // Calls `look` with words that together hold every byte of `text` and no
 // other (some bytes twice): eight bytes at a time, the last word reaching
 // back as far as it needs; a text shorter than four bytes gives each byte in
@@ -33,14 +28,13 @@ template <class Look> void LookAtWords(std::string_view text, Look&& look) {
     if (size >= 8) {
         std::size_t at = 0;
         for (; at + 8 <= size; at += 8) {
-            look(Load<std::uint64_t>(bytes + at));
+            look(Load64(bytes + at));
         }
         if (at < size) {
-            look(Load<std::uint64_t>(bytes + size - 8));
+            look(Load64(bytes + size - 8));
         }
     } else if (size >= 4) {
-        look(Load<std::uint32_t>(bytes) |
-             (std::uint64_t{Load<std::uint32_t>(bytes + size - 4)} << 32));
+        look(Load32(bytes) | (std::uint64_t{Load32(bytes + size - 4)} << 32));
     } else {
         for (std::size_t i = 0; i < size; ++i) {
             look(kOnes * static_cast<unsigned char>(bytes[i]));
@@ -128,7 +122,7 @@ std::size_t LastCrLfLineStart(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         if (at + 8 <= text.size()) {
-            const std::uint64_t word = Load<std::uint64_t>(text.data() + at);
+            const std::uint64_t word = Load64(text.data() + at);
             if ((HasByte(word, '\r') | HasByte(word, '\n')) == 0) {
                 at += 8;
                 continue;

@@ -7,6 +7,7 @@
 #include "framework/wait_cursor.h"
 #include "keeper/merge.h"
 #include "resource.h"
+#include "transfer/import_summary.h"
 #include "ui/conflicts_dlg.h"
 #include "ui/copy_password_dlg.h"
 
@@ -18,10 +19,6 @@ namespace {
 std::string FileName(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Counted(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 } // namespace
@@ -46,22 +43,26 @@ void CKeyfolioDlg::OfferConflictMerge() {
         return;
 
     std::size_t added = 0, keptBeside = 0, merged = 0;
-    std::vector<std::string> kept;
+    std::vector<std::string> kept, keptPaths;
     for (const ConflictCopy& copy : copies) {
         const std::string name = FileName(copy.path);
+        const auto keep = [&] {
+            kept.push_back(name);
+            keptPaths.push_back(copy.path);
+        };
         CInfoDatabase other;
         OpenOutcome opened = m_session.OpenOther(copy.path, nullptr, other);
         if (opened == OpenOutcome::WrongPassword) {
             CCopyPasswordDlg ask(m_hWnd, name);
             if (ask.DoModal() != IDOK || m_bLocked) {
-                kept.push_back(name);
+                keep();
                 continue;
             }
             const CWaitCursor wait;
             opened = m_session.OpenOther(copy.path, ask.m_strPassword.c_str(), other);
         }
         if (opened != OpenOutcome::Opened) {
-            kept.push_back(name);
+            keep();
             continue;
         }
         MergeReport report;
@@ -77,19 +78,16 @@ void CKeyfolioDlg::OfferConflictMerge() {
             added += static_cast<std::size_t>(report.added);
             keptBeside += report.keptBoth.size();
         } else {
-            kept.push_back(name);
+            keep();
         }
     }
     ShowSessionEntries();
-    m_offeredCopies.clear();
-    for (const ConflictCopy& copy : copies)
-        for (const std::string& name : kept)
-            if (FileName(copy.path) == name)
-                m_offeredCopies.push_back(copy.path);
+    // The copies that stay are offered again only when another comes.
+    m_offeredCopies = keptPaths;
     if (merged > 0) {
-        const std::string what = Counted(merged, "copy", "copies") + ", " +
-                                 Counted(added, "entry", "entries") + " added, " +
-                                 Counted(keptBeside, "entry", "entries") +
+        const std::string what = CountedText(merged, "copy", "copies") + ", " +
+                                 CountedText(added, "entry", "entries") + " added, " +
+                                 CountedText(keptBeside, "entry", "entries") +
                                  " kept beside an entry of the same description.";
         AfxMessageBox(IDS_CONFLICTS_MERGED, what.c_str(), MB_OK | MB_ICONINFORMATION);
     }

@@ -55,18 +55,8 @@ std::wstring Wide(const std::string& ansi) {
 // before the menu's own loop reads them.
 void PickSystemMenuItem(HWND window, char letter) {
     ASSERT_TRUE(ui_test::MakeForeground(window));
-    auto key = [](WORD vk, bool up) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        return input;
-    };
-    const auto vk = static_cast<WORD>(letter);
-    INPUT inputs[] = {key(VK_MENU, false), key(VK_SPACE, false), key(VK_SPACE, true),
-                      key(VK_MENU, true),  key(vk, false),       key(vk, true)};
-    SendInput(6, inputs, sizeof(INPUT));
+    ui_test::QueueAltKey(VK_SPACE);
+    ui_test::QueueKey(static_cast<WORD>(letter));
     ui_test::PumpInput();
 }
 

@@ -7,6 +7,7 @@
 //    APPDATA\Keyfolio\keyfolio.ini, byte for byte; after the login the main
 //    window is where they put it. Exit writes the window's position there.
 //    The Windows folder's keyfolio.ini is as it was (or still missing).
+#include "settings_test_support.h"
 #include "app/app_test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,9 @@
 
 using namespace app_test;
 
+using settings_test::ReadBytes;
+using settings_test::WriteBytes;
+
 namespace {
 
 // keyfolio.exe of this build tree: the settings tests run two folders below.
@@ -28,32 +32,6 @@ std::string BuiltProgram() {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     return Folder(Folder(Folder(self))) + "\\keyfolio.exe";
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
-bool WriteBytes(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == content.size();
 }
 
 // This process's environment with `changes` ("NAME=value") in place of the

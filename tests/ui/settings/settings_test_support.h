@@ -5,9 +5,11 @@
 #pragma once
 
 #include "framework/app.h"
+#include "support/ui_test_support.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,37 @@ inline bool ReadWhole(const std::string& path, std::string& content) {
         content.append(buffer, got);
     CloseHandle(file);
     return true;
+}
+
+// The whole file at `path` (UTF-8, any characters), read while others may
+// have it open; none when it cannot be opened.
+inline std::optional<std::string> ReadBytes(const std::string& path) {
+    HANDLE file = CreateFileW(ui_test::WideText(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+// `content` as the whole file at `path` (UTF-8, any characters), in the
+// folder as it is.
+inline bool WriteBytes(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileW(ui_test::WideText(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == content.size();
 }
 
 inline bool WriteWhole(const std::string& path, const std::string& content) {

@@ -7,6 +7,7 @@
 //    "Keyfolio can't save its settings in %1. ..." naming the settings file
 //    (its name alone when no folder is known); closing again in the same
 //    run shows nothing more.
+#include "settings_test_support.h"
 #include "framework/app.h"
 #include "framework/message_box.h"
 #include "resource.h"
@@ -19,19 +20,10 @@
 #include <functional>
 #include <string>
 
-namespace {
+using settings_test::ReadBytes;
+using settings_test::WriteBytes;
 
-bool WriteBytes(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == content.size();
-}
+namespace {
 
 enum class Reason { FolderCannotBeMade, FolderInTheFilesPlace, NoRoamingFolder };
 

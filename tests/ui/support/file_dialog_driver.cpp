@@ -1,6 +1,7 @@
 #include "support/file_dialog_driver.h"
 
-#include <vector>
+#include "support/keyboard_mouse.h"
+
 
 namespace ui_test {
 
@@ -44,51 +45,6 @@ HWND NameBox(HWND dialog) {
     return nullptr;
 }
 
-void SendKey(WORD vk) {
-    INPUT inputs[2] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    }
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
-void SendText(const std::wstring& text) {
-    std::vector<INPUT> inputs;
-    for (wchar_t c : text) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wScan = static_cast<WORD>(c);
-        input.ki.dwFlags = KEYEVENTF_UNICODE;
-        inputs.push_back(input);
-        input.ki.dwFlags |= KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-void SendClick(HWND window) {
-    RECT rect;
-    GetWindowRect(window, &rect);
-    const int x = (rect.left + rect.right) / 2;
-    const int y = (rect.top + rect.bottom) / 2;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = static_cast<LONG>((x * 65535LL + width / 2) / (width > 1 ? width - 1 : 1));
-        input.mi.dy = static_cast<LONG>((y * 65535LL + height / 2) / (height > 1 ? height - 1 : 1));
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SetCursorPos(x, y);
-    SendInput(3, inputs, sizeof(INPUT));
-}
-
 } // namespace
 
 FileDialogDriver::FileDialogDriver(std::wstring caption, std::wstring name, Finish finish)
@@ -125,7 +81,7 @@ void FileDialogDriver::Act() {
     }
     case Step::Typing:
         if (m_finish == Finish::EscapeKey) {
-            SendKey(VK_ESCAPE);
+            QueueKey(VK_ESCAPE);
             m_step = Step::Done;
             return;
         }
@@ -133,14 +89,14 @@ void FileDialogDriver::Act() {
             SetFocus(box);
             SendMessageW(box, EM_SETSEL, 0, -1);
         }
-        SendText(m_name);
+        QueueText(m_name);
         m_step = Step::Finishing;
         return;
     case Step::Finishing:
         if (m_finish == Finish::MouseClick)
-            SendClick(GetDlgItem(m_dialog, IDOK));
+            QueueClick(GetDlgItem(m_dialog, IDOK));
         else
-            SendKey(VK_RETURN);
+            QueueKey(VK_RETURN);
         m_step = Step::Done;
         KillTimer(nullptr, m_timer);
         m_timer = 0;

@@ -47,25 +47,33 @@ void PumpInput() {
     }
 }
 
-void PressKey(WORD vk) {
+void QueueKey(WORD vk) {
     INPUT inputs[] = {Key(vk, false), Key(vk, true)};
-    Send(inputs, 2);
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+void QueueAltKey(WORD vk) {
+    INPUT inputs[] = {Key(VK_MENU, false), Key(vk, false), Key(vk, true), Key(VK_MENU, true)};
+    SendInput(4, inputs, sizeof(INPUT));
+}
+
+void PressKey(WORD vk) {
+    QueueKey(vk);
+    PumpInput();
 }
 
 void PressAltKey(char letter) {
-    const auto vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
-    INPUT inputs[] = {Key(VK_MENU, false), Key(vk, false), Key(vk, true), Key(VK_MENU, true)};
-    Send(inputs, 4);
+    QueueAltKey(static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter))));
+    PumpInput();
 }
 
 void PressCtrlKey(char letter) {
     const auto vk = static_cast<WORD>(std::toupper(static_cast<unsigned char>(letter)));
-    INPUT inputs[] = {Key(VK_CONTROL, false), Key(vk, false), Key(vk, true),
-                      Key(VK_CONTROL, true)};
+    INPUT inputs[] = {Key(VK_CONTROL, false), Key(vk, false), Key(vk, true), Key(VK_CONTROL, true)};
     Send(inputs, 4);
 }
 
-void TypeUnicode(const std::wstring& text) {
+void QueueText(const std::wstring& text) {
     for (wchar_t c : text) {
         INPUT inputs[2] = {};
         for (INPUT& input : inputs) {
@@ -74,7 +82,14 @@ void TypeUnicode(const std::wstring& text) {
             input.ki.dwFlags = KEYEVENTF_UNICODE;
         }
         inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-        Send(inputs, 2);
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+void TypeUnicode(const std::wstring& text) {
+    for (wchar_t c : text) {
+        QueueText(std::wstring(1, c));
+        PumpInput();
     }
 }
 
@@ -93,7 +108,7 @@ void TypeKeys(const std::string& text) {
     }
 }
 
-void ClickWithMouse(HWND window) {
+void QueueClick(HWND window) {
     RECT rect;
     GetWindowRect(window, &rect);
     const int x = (rect.left + rect.right) / 2;
@@ -110,7 +125,12 @@ void ClickWithMouse(HWND window) {
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     SetCursorPos(x, y);
-    Send(inputs, 3);
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+void ClickWithMouse(HWND window) {
+    QueueClick(window);
+    PumpInput();
 }
 
 HWND FocusedControl() {

@@ -31,6 +31,14 @@ void TypeUnicode(const std::wstring& text);
 // The left mouse button pressed and released at the centre of `window`.
 void ClickWithMouse(HWND window);
 
+// The same input put into the system's queue without handling it here, for
+// a code under test that waits in a message loop of its own (a system
+// dialog, a menu): that loop handles it.
+void QueueKey(WORD vk);
+void QueueAltKey(WORD vk);
+void QueueText(const std::wstring& text);
+void QueueClick(HWND window);
+
 // The window that has the keyboard focus: for a combo box's edit, the combo
 // box itself.
 HWND FocusedControl();
