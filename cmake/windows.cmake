@@ -132,6 +132,18 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         endif()
     endforeach()
 
+    # The display-scale tests run in the tree's prefix (96 dpi, 100%) and again
+    # in a prefix of each larger scale of their own, made with that scale.
+    if(TARGET ui_dpi_tests)
+        foreach(dpi 120 144 192)
+            add_test(NAME ui_dpi_tests_${dpi}
+                     COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh
+                             ${CMAKE_BINARY_DIR}/wineprefix-dpi${dpi} $<TARGET_FILE:ui_dpi_tests>)
+            set_tests_properties(ui_dpi_tests_${dpi} PROPERTIES SKIP_RETURN_CODE 77
+                ENVIRONMENT "KEYFOLIO_TEST_DPI=${dpi}")
+        endforeach()
+    endif()
+
     # Another program that sends the password field clipboard commands.
     if(TARGET ui_password_edit_tests)
         add_executable(send_message WIN32 ${CMAKE_SOURCE_DIR}/tests/ui/password_edit/send_message.c)

@@ -4,6 +4,8 @@
 # The prefix is made on first use (wine-prefix.sh; the test runner makes it
 # once before any test) with the null display driver, so the program's windows
 # need no display; nothing waits for a Mono or Gecko download.
+# KEYFOLIO_TEST_DPI, when set, is the display scale a prefix made here gets
+# (wine-prefix.sh); the program sees it too.
 # A 32-bit program needs a kernel that runs 32-bit Linux programs (Wine's
 # 32-bit part is one); where the kernel cannot, the run ends with 77, which
 # the test runner counts as skipped.
@@ -30,5 +32,5 @@ case "$machine" in
 esac
 [ -x "$loader" ] || loader=wine
 
-sh "$(dirname "$0")/wine-prefix.sh" "$prefix"
+sh "$(dirname "$0")/wine-prefix.sh" "$prefix" null "${KEYFOLIO_TEST_DPI:-96}"
 exec "$loader" "$@"

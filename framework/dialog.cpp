@@ -4,6 +4,7 @@
 #include "framework/app.h"
 #include "framework/common_controls.h"
 #include "framework/ddx.h"
+#include "framework/dpi.h"
 #include "framework/message_box.h"
 #include "framework/test_seams.h"
 #include "framework/window_placement.h"
@@ -399,6 +400,7 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // opens centred over its owner.
         RECT before;
         GetWindowRect(m_hWnd, &before);
+        StartScaling();
         BOOL focusFirst = OnInitDialog();
         RECT after;
         if (m_hWnd && GetWindow(m_hWnd, GW_OWNER) && GetWindowRect(m_hWnd, &after) &&
@@ -421,7 +423,18 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         OnDestroy();
         return FALSE;
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
+    case kGetDpiScaledSizeMessage: {
+        auto* size = reinterpret_cast<SIZE*>(lParam);
+        if (!size || !ScaledWindowSize(static_cast<UINT>(wParam), *size))
+            return FALSE;
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    }
     case WM_NCDESTROY:
+        EndScaling();
         SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
         m_hWnd = nullptr;
         return FALSE;

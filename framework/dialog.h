@@ -5,6 +5,7 @@
 // table per dialog. Data exchange runs through DoDataExchange (ddx.h).
 #pragma once
 
+#include "framework/dpi.h"
 #include "framework/wnd.h"
 
 #include <span>
@@ -43,6 +44,8 @@ class CDialog : public CWnd {
     bool UpdateData(bool saveAndValidate = true);
 
     UINT TemplateId() const { return m_nTemplateId; }
+    // The display scale the dialog is laid out at, in dots per inch.
+    UINT Dpi() const { return m_dpi; }
     bool HasEnded() const { return m_bEnded; }
     INT_PTR Result() const { return m_nResult; }
     // The control ids that the dialog's table binds (for a check against the template).
@@ -96,6 +99,18 @@ class CDialog : public CWnd {
     virtual bool HoldsCommonControls() const { return false; }
 
     virtual void DoDataExchange(CDataExchange&) {}
+    // Called when the dialog has been laid out anew for another display
+    // scale (it moved to a monitor with another one), before it takes its
+    // new place: a dialog with pictures shows them at the new scale's size.
+    virtual void OnDpiChanged() {}
+    // Of a picture drawn at 100%, 150% and 200% for control `control`, the
+    // one for the dialog's scale: the nearest size that fits, else the next
+    // smaller one. A button's picture fits when it stands out of the
+    // button's height no further than the 100% picture does at 100%,
+    // scaled (the rounding of a scaled layout never cuts more of it); a
+    // picture control's, when from its place it stays inside the window and
+    // clear of the other controls.
+    UINT FittingArtId(HWND control, const ArtIds& ids) const;
     // Called by DoModal once the window shows, before its loop takes the
     // first message.
     virtual void OnModalStart() {}
@@ -116,6 +131,15 @@ class CDialog : public CWnd {
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HWND CreateFromTemplate(HWND owner);
+    // The scale handling (dialog_dpi.cpp): notes the scale and the controls
+    // the template made; lays the dialog out at another scale from its
+    // template, with the template's font made for it, and takes the place
+    // `suggested` (screen coordinates) there, or stays where it is;
+    // the window's outer size at a scale.
+    void StartScaling();
+    void ApplyDpi(UINT dpi, const RECT* suggested);
+    bool ScaledWindowSize(UINT dpi, SIZE& size) const;
+    void EndScaling();
     void ExecuteDlgInit();
     HWND PickOwner() const;
     // After a modal dialog owned by `owner` has gone: the owner is active
@@ -132,6 +156,9 @@ class CDialog : public CWnd {
     bool m_bEnded = false;
     bool m_bLockNotifications = false;
     INT_PTR m_nResult = -1;
+    UINT m_dpi = 96;
+    HFONT m_hScaledFont = nullptr;          // the template's font made for m_dpi, once it moved
+    std::vector<HWND> m_templateControls{}; // the controls the template made, in its order
 };
 
 // One row of a dialog's table: a command or notification (message WM_COMMAND,

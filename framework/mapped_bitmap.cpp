@@ -58,3 +58,15 @@ HBITMAP LoadMappedBitmap(HINSTANCE module, UINT id, COLORREF from, COLORREF to) 
     ReleaseDC(nullptr, screen);
     return bitmap;
 }
+
+bool BitmapResourceSize(HINSTANCE module, UINT id, SIZE& size) {
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP);
+    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const auto* data = loaded ? static_cast<const unsigned char*>(LockResource(loaded)) : nullptr;
+    if (!data || SizeofResource(module, found) < sizeof(BITMAPINFOHEADER))
+        return false;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, data, sizeof header);
+    size = {header.biWidth, header.biHeight < 0 ? -header.biHeight : header.biHeight};
+    return true;
+}

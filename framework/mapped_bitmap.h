@@ -13,3 +13,7 @@
 // BITMAPINFOHEADER or a later header, its colour table and bits complete).
 // The caller deletes the bitmap.
 HBITMAP LoadMappedBitmap(HINSTANCE module, UINT id, COLORREF from, COLORREF to);
+
+// The size of bitmap resource `id` of `module`, read from its header; false
+// when there is no such bitmap.
+bool BitmapResourceSize(HINSTANCE module, UINT id, SIZE& size);

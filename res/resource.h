@@ -26,6 +26,20 @@
 #define IDB_INDEX_CARD 132
 #define IDB_LOGO 133
 #define IDB_LIGHTNING 134
+// The bitmaps again at 150% and 200% of their size, for screens set to
+// those scales.
+#define IDB_ROCKET_150 229
+#define IDB_PADLOCK_150 230
+#define IDB_NOTEPAD_150 231
+#define IDB_INDEX_CARD_150 232
+#define IDB_LOGO_150 233
+#define IDB_LIGHTNING_150 234
+#define IDB_ROCKET_200 329
+#define IDB_PADLOCK_200 330
+#define IDB_NOTEPAD_200 331
+#define IDB_INDEX_CARD_200 332
+#define IDB_LOGO_200 333
+#define IDB_LIGHTNING_200 334
 #define IDR_PASSWORD_MENU 130
 
 // Strings

@@ -16,6 +16,8 @@
 #   13-export-save.png        the Save As dialog of Export..., after the warning
 #   14-conflicts.png          the Conflict Copies dialog over the main window
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
+# KEYFOLIO_DPI=120, 144 or 192 takes them at that display scale (125%, 150%,
+# 200%), in a Wine prefix of that scale's own; the default is 96 (100%).
 # The program runs on a fresh database path of its own (nothing is saved) in a
 # Wine prefix of its own, at the centre of the screen (no saved position).
 # Windows are driven with the keyboard and the mouse through xdotool.
@@ -37,11 +39,16 @@ cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" >/dev/null
 cmake --build "$tree" -j "${KEYFOLIO_JOBS:-2}" --target keyfolio
 exe=$PWD/$tree/keyfolio.exe
 
-export WINEPREFIX="$PWD/build/wineprefix-screenshots"
+dpi=${KEYFOLIO_DPI:-96}
+case "$dpi" in
+96) export WINEPREFIX="$PWD/build/wineprefix-screenshots" ;;
+120 | 144 | 192) export WINEPREFIX="$PWD/build/wineprefix-screenshots-dpi$dpi" ;;
+*) echo "screenshots: KEYFOLIO_DPI is 96, 120, 144 or 192" >&2; exit 2 ;;
+esac
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 # Without a window manager, Wine draws the frames itself.
-sh cmake/wine-prefix.sh "$WINEPREFIX" x11
+sh cmake/wine-prefix.sh "$WINEPREFIX" x11 "$dpi"
 # No saved position: the main window opens centred.
 for ini in "$WINEPREFIX/drive_c/windows/keyfolio.ini" \
     "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Keyfolio/keyfolio.ini; do
@@ -49,7 +56,8 @@ for ini in "$WINEPREFIX/drive_c/windows/keyfolio.ini" \
 done
 
 display=:${KEYFOLIO_DISPLAY:-78}
-Xvfb "$display" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
+# A screen of 1024x768 at 100%, as large again in pixels at a larger scale.
+Xvfb "$display" -screen 0 $((1024 * dpi / 96))x$((768 * dpi / 96))x24 -noreset >/dev/null 2>&1 &
 xvfb=$!
 data=$(mktemp -d)
 program=
@@ -88,10 +96,13 @@ shoot() {
 }
 
 # Moves the mouse onto the main window $1 at dialog units ($2, $3): Wine draws
-# the frames of unmanaged windows 3 pixels wide under a caption of 19.
+# the frames of unmanaged windows 3 pixels wide under a caption of 19 at 96
+# DPI, both growing with the scale.
 point() {
+    local frame=$((3 * dpi / 96)) caption=$((19 * dpi / 96))
     eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + 3 + (WIDTH - 6) * $2 / 354)) $((Y + 22 + (HEIGHT - 25) * $3 / 170))
+    xdotool mousemove $((X + frame + (WIDTH - 2 * frame) * $2 / 354)) \
+        $((Y + frame + caption + (HEIGHT - 2 * frame - caption) * $3 / 170))
 }
 # Rests the mouse there until the tooltip shows.
 hover() {

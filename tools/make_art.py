@@ -22,6 +22,15 @@ Output: 16-colour (4 bits per pixel) uncompressed bitmaps with the standard
 CreateMappedBitmap read and windres embeds; and a 16-colour icon file whose
 images carry an AND mask.
 
+Every bitmap is also written at 1.5 and 2 times its size, for screens set to
+150% and 200% (rocket-150.bmp, rocket-200.bmp), and the icon gains 24x24,
+48x48 and 64x64 images made from its 16x16 and 32x32 ones. The larger
+pictures come from the map by edge-keeping pixel-art enlargement: 2x by
+Scale2x, 1.5x by Scale3x sampled back at every second pixel. Both only ever
+copy a neighbouring pixel, so the colours, the magenta background and the
+icon's transparent corners stay exactly as drawn, and diagonal edges come out
+smooth instead of stepped.
+
 Usage:
     make_art.py                  write every picture to res/art/
     make_art.py --check          only verify that res/art/ is up to date
@@ -172,6 +181,95 @@ def parse_map(path):
     return output, images
 
 
+def scale2x(image):
+    """Scale2x: each pixel becomes four, a corner taking the colour of the two
+    neighbours it touches when they agree and the other two do not."""
+    w, h, rows = image.width, image.height, image.rows
+
+    def at(x, y):
+        return rows[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)]
+
+    out = [[None] * (2 * w) for _ in range(2 * h)]
+    for y in range(h):
+        for x in range(w):
+            p = rows[y][x]
+            a, b, c, d = at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
+            out[2 * y][2 * x] = a if c == a and c != d and a != b else p
+            out[2 * y][2 * x + 1] = b if a == b and a != c and b != d else p
+            out[2 * y + 1][2 * x] = c if d == c and d != b and c != a else p
+            out[2 * y + 1][2 * x + 1] = d if b == d and b != a and d != c else p
+    return Image(2 * w, 2 * h, out)
+
+
+def scale3x(image):
+    """Scale3x: each pixel becomes nine by the same rule as Scale2x, the edge
+    middles taking a neighbour only along a clear diagonal."""
+    w, h, rows = image.width, image.height, image.rows
+
+    def at(x, y):
+        return rows[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)]
+
+    out = [[None] * (3 * w) for _ in range(3 * h)]
+    for y in range(h):
+        for x in range(w):
+            a, b, c = at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1)
+            d, e, f = at(x - 1, y), at(x, y), at(x + 1, y)
+            g, hh, i = at(x - 1, y + 1), at(x, y + 1), at(x + 1, y + 1)
+            db = d == b and d != hh and b != f
+            bf = b == f and b != d and f != hh
+            dh = d == hh and d != b and hh != f
+            hf = hh == f and hh != d and f != b
+            block = [
+                d if db else e,
+                b if (db and e != c) or (bf and e != a) else e,
+                f if bf else e,
+                d if (db and e != g) or (dh and e != a) else e,
+                e,
+                f if (bf and e != i) or (hf and e != c) else e,
+                d if dh else e,
+                hh if (dh and e != i) or (hf and e != g) else e,
+                f if hf else e,
+            ]
+            for k, value in enumerate(block):
+                out[3 * y + k // 3][3 * x + k % 3] = value
+    return Image(3 * w, 3 * h, out)
+
+
+def scale(image, percent):
+    """The image at 150 or 200 percent (a 1.5x size rounded up)."""
+    if percent == 200:
+        return scale2x(image)
+    if percent != 150:
+        raise ValueError(percent)
+    big = scale3x(image)
+    width, height = (image.width * 3 + 1) // 2, (image.height * 3 + 1) // 2
+
+    def pick(n, limit):
+        return min(2 * n + 1, limit - 1)
+
+    rows = [[big.rows[pick(y, big.height)][pick(x, big.width)] for x in range(width)]
+            for y in range(height)]
+    return Image(width, height, rows)
+
+
+SCALES = (150, 200)
+
+
+def scaled_outputs(output, images):
+    """The pictures written from one map: (file name, images) pairs."""
+    if output.endswith(".ico"):
+        # 16 and 32 as drawn, then 24 from 16, 48 and 64 from 32.
+        small = next(image for image in images if image.width == 16)
+        large = next(image for image in images if image.width == 32)
+        extra = [scale(small, 150), scale(large, 150), scale(large, 200)]
+        return [(output, list(images) + extra)]
+    stem, extension = os.path.splitext(output)
+    result = [(output, images)]
+    for percent in SCALES:
+        result.append((f"{stem}-{percent}{extension}", [scale(images[0], percent)]))
+    return result
+
+
 def validate(output, images, source):
     if output not in PICTURES:
         raise ArtError(f"{source}: unknown output '{output}'")
@@ -314,6 +412,15 @@ def build(images, output):
     return make_bmp(images[0])
 
 
+def source_of(output):
+    """The map's output that a scaled picture was made from."""
+    stem, extension = os.path.splitext(output)
+    for percent in SCALES:
+        if stem.endswith(f"-{percent}"):
+            return stem[: -len(f"-{percent}")] + extension
+    return output
+
+
 def write_previews(pictures, directory):
     os.makedirs(directory, exist_ok=True)
     for output, images in sorted(pictures.items()):
@@ -323,7 +430,7 @@ def write_previews(pictures, directory):
             path = os.path.join(directory, f"{stem}{suffix}.png")
             with open(path, "wb") as handle:
                 handle.write(make_png(image, None))
-            if PICTURES[output][1] == "mapped":
+            if PICTURES[source_of(output)][1] == "mapped":
                 path = os.path.join(directory, f"{stem}{suffix}-mapped.png")
                 with open(path, "wb") as handle:
                     handle.write(make_png(image, BUTTON_FACE))
@@ -341,7 +448,9 @@ def main():
         return 1
 
     stale = []
-    for output, images in sorted(pictures.items()):
+    written = [pair for output, images in sorted(pictures.items())
+               for pair in scaled_outputs(output, images)]
+    for output, images in written:
         data = build(images, output)
         path = os.path.join(OUT_DIR, output)
         if args.check:
@@ -357,7 +466,7 @@ def main():
             with open(path, "wb") as handle:
                 handle.write(data)
     if args.preview:
-        write_previews(pictures, args.preview)
+        write_previews(dict(written), args.preview)
     if stale:
         print("make_art: out of date in res/art/: " + ", ".join(stale), file=sys.stderr)
         return 1

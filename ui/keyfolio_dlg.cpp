@@ -3,6 +3,7 @@
 #include "framework/app.h"
 #include "framework/ddx.h"
 #include "framework/dialog_template.h"
+#include "framework/dpi.h"
 #include "framework/mapped_bitmap.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
@@ -47,6 +48,9 @@ const MessageMapEntry<CKeyfolioDlg> kMessageMap[] = {
     OnMessageEntry(WM_POWERBROADCAST, &CKeyfolioDlg::OnPowerBroadcast),
 };
 
+// The icon's standard size, its image for 100%.
+const int kStandardIconSize = 32;
+
 // The longest text a field takes, from the rules both programs share.
 int MaxChars(EntryField field) {
     return static_cast<int>(RuleOf(field).maxLength);
@@ -66,6 +70,7 @@ std::span<const MessageMapEntry<CKeyfolioDlg>> CKeyfolioDlg::MessageMap() {
 CKeyfolioDlg::CKeyfolioDlg(HWND parent)
     : CMappedDialog<CKeyfolioDlg>(IDD_KEYFOLIO_DIALOG, parent), m_strDataFile("keyfolioinfo.dat") {
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    m_hStandardIcon = m_hIcon;
 }
 
 CKeyfolioDlg::~CKeyfolioDlg() {
@@ -73,6 +78,8 @@ CKeyfolioDlg::~CKeyfolioDlg() {
         DestroyWindow(m_hWnd);
     for (HBITMAP bitmap : m_mappedBitmaps)
         DeleteObject(bitmap);
+    if (m_hScaledIcon)
+        DestroyIcon(m_hScaledIcon);
 }
 
 int CKeyfolioDlg::FocusHomeId() const {
@@ -113,11 +120,7 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     if (!behindLogin)
         PlaceWindow();
     ExtendSystemMenu();
-    // The small icon first: for a big icon set while there is no small one the
-    // system derives a small copy (Wine at once), which the small icon set
-    // next would only throw away.
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    ShowIcon();
     m_session.SetPath(m_strDataFile);
     ShowPictures();
     m_cbDescription.LimitText(MaxChars(EntryField::Description));
@@ -205,31 +208,61 @@ void CKeyfolioDlg::ExtendSystemMenu() {
 }
 
 // The pictures with their magenta background shown in the button-face colour
-// of this moment.
+// of this moment, at the size nearest to the window's display scale.
 void CKeyfolioDlg::ShowPictures() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    auto mapped = [&](int bitmapId) {
-        HBITMAP bitmap = LoadMappedBitmap(AfxGetResourceHandle(), bitmapId, RGB(255, 0, 255), face);
+    std::vector<HBITMAP> shown;
+    auto mapped = [&](const CWnd& control, const ArtIds& ids) {
+        HBITMAP bitmap = LoadMappedBitmap(AfxGetResourceHandle(), FittingArtId(control.m_hWnd, ids),
+                                          RGB(255, 0, 255), face);
         if (bitmap)
-            m_mappedBitmaps.push_back(bitmap);
+            shown.push_back(bitmap);
         return bitmap;
     };
-    // The pictures' controls loaded their template bitmaps themselves; those
-    // come back replaced and are the window's to free.
+    // The pictures' controls loaded their template bitmaps themselves, and
+    // a move to another scale replaces the window's own: either comes back
+    // replaced and is the window's to free.
     auto replace = [](HBITMAP previous, HBITMAP now) {
         if (previous && previous != now)
             DeleteObject(previous);
     };
-    HBITMAP bitmap = mapped(IDB_INDEX_CARD);
+    HBITMAP bitmap =
+        mapped(m_picDescription, {IDB_INDEX_CARD, IDB_INDEX_CARD_150, IDB_INDEX_CARD_200});
     replace(m_picDescription.SetBitmap(bitmap), bitmap);
-    bitmap = mapped(IDB_PADLOCK);
+    bitmap = mapped(m_picCredentials, {IDB_PADLOCK, IDB_PADLOCK_150, IDB_PADLOCK_200});
     replace(m_picCredentials.SetBitmap(bitmap), bitmap);
-    bitmap = mapped(IDB_NOTEPAD);
+    bitmap = mapped(m_picComments, {IDB_NOTEPAD, IDB_NOTEPAD_150, IDB_NOTEPAD_200});
     replace(m_picComments.SetBitmap(bitmap), bitmap);
-    bitmap = mapped(IDB_ROCKET);
+    bitmap = mapped(m_btnLaunch, {IDB_ROCKET, IDB_ROCKET_150, IDB_ROCKET_200});
     replace(m_btnLaunch.SetBitmap(bitmap), bitmap);
-    bitmap = mapped(IDB_LIGHTNING);
+    bitmap = mapped(m_btnGenerate, {IDB_LIGHTNING, IDB_LIGHTNING_150, IDB_LIGHTNING_200});
     replace(m_btnGenerate.SetBitmap(bitmap), bitmap);
+    // What is left of the earlier ones was freed above.
+    m_mappedBitmaps = std::move(shown);
+}
+
+// The program's icon as the window's small and big icon, its image drawn
+// for the nearest scale: 32 pixels at 100%, 48 at 150%, 64 at 200% (the
+// system's own icon size grows with the screen's scale in steps the icon
+// was not drawn at).
+void CKeyfolioDlg::ShowIcon() {
+    HICON previous = m_hScaledIcon;
+    const int size = kStandardIconSize * NearestArtScale(Dpi()) / 100;
+    m_hScaledIcon = static_cast<HICON>(LoadImageA(
+        AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+    m_hIcon = m_hScaledIcon ? m_hScaledIcon : m_hStandardIcon;
+    // The small icon first: for a big icon set while there is no small one the
+    // system derives a small copy (Wine at once), which the small icon set
+    // next would only throw away.
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    if (previous)
+        DestroyIcon(previous);
+}
+
+void CKeyfolioDlg::OnDpiChanged() {
+    ShowPictures();
+    ShowIcon();
 }
 
 void CKeyfolioDlg::CreateToolTips() {

@@ -100,7 +100,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     std::string m_strHint;
     std::string m_strURL;
     std::string m_strUserName;
-    HICON m_hIcon = nullptr;
+    HICON m_hIcon = nullptr; // the window's icon as shown: the standard one, or m_hScaledIcon
 
     // Offers to save unsaved changes (message 108): IDYES when they were
     // stored, IDNO when there were none or the user dropped them, IDCANCEL
@@ -175,7 +175,11 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // of it, without taking the activation; the dialog is centred over it.
     void ShowBehindLogin();
     void ExtendSystemMenu();
+    // The pictures and the window's icon at the size nearest to the window's
+    // display scale; again when the window moves to another scale.
     void ShowPictures();
+    void ShowIcon();
+    void OnDpiChanged() override;
     void CreateToolTips();
     void RunAboutBox();
     std::string DescriptionText() const;
@@ -210,6 +214,8 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     void ShowSessionEntriesKeepingEdit();
 
     std::vector<HBITMAP> m_mappedBitmaps;
+    HICON m_hStandardIcon = nullptr; // the program's icon at the standard size (shared)
+    HICON m_hScaledIcon = nullptr;   // its larger image for a larger scale, the window's own
     // The Security dialog shown ahead of the window (Run) until it runs.
     std::unique_ptr<CSecurityDlg> m_pLogin;
     bool m_bSettingDescription = false;
