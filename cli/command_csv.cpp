@@ -9,6 +9,7 @@
 #include "cli/system_text.h"
 
 #include "file_layer.h"
+#include "scoped_wipe.h"
 #include "database/safe_file_write.h"
 
 #include <span>
@@ -141,10 +142,7 @@ int RunImport(CommandRun& run) {
     }
     const std::string shownPath = *run.arguments.Value("--csv");
     std::vector<unsigned char> bytes;
-    struct WipeFile {
-        std::vector<unsigned char>& bytes;
-        ~WipeFile() { WipeBytes(bytes); }
-    } wipeFile{bytes};
+    ScopedWipe wipeFile(bytes);
     if (SystemFileLayer().ReadAll(csvPath, bytes) != FileLayer::ReadStatus::Ok) {
         run.Error("cannot read " + shownPath);
         return kExitUnreadable;

@@ -1,5 +1,6 @@
 // The commands that write one entry: add and edit.
 #include "cli/command.h"
+#include "cli/entry_command.h"
 #include "transfer/entry_fields.h"
 #include "cli/exit_codes.h"
 #include "cli/passgen_options.h"
@@ -8,8 +9,6 @@
 #include "ansi_lower.h"
 #include "database/info_entry.h"
 #include "passgen/random_source.h"
-
-#include <memory>
 
 namespace {
 
@@ -114,24 +113,22 @@ int RunAdd(CommandRun& run) {
         return code;
     }
     EntryInput texts;
-    if (const int code = DescriptionOperand(run, texts.description.Text())) {
+    EntryCommand opened(run);
+    const auto takeTextOptions = [&] {
+        if (const int code = ApplyTextOptions(run, texts)) {
+            return code;
+        }
+        return CheckTexts(run, texts);
+    };
+    if (const int code = OpenEntryCommand(run, EntryWanted::New, texts.description.Text(), opened,
+                                          takeTextOptions)) {
         return code;
     }
-    if (const int code = ApplyTextOptions(run, texts)) {
-        return code;
-    }
-    if (const int code = CheckTexts(run, texts)) {
-        return code;
-    }
-    SecretSource secrets(run);
-    std::unique_ptr<KeeperSession> file;
-    if (const int code = OpenCommandDatabase(run, secrets, file, true)) {
-        return code;
-    }
-    if (file->Database().FindEntry(texts.description.CStr()) != nullptr) {
+    if (opened.entry != nullptr) {
         return ReportDuplicate(run, texts.description.Text());
     }
-    if (const int code = NewEntryPassword(run, secrets, texts.password.Text())) {
+    KeeperSession& file = *opened.file;
+    if (const int code = NewEntryPassword(run, opened.secrets, texts.password.Text())) {
         return code;
     }
     if (const int code = CheckTexts(run, texts)) {
@@ -139,7 +136,7 @@ int RunAdd(CommandRun& run) {
     }
     // Added to the file as it is now: another program may have added the
     // same description meanwhile.
-    const SaveReport report = file->Add(texts.ForDatabase());
+    const SaveReport report = file.Add(texts.ForDatabase());
     if (report.result == SaveResult::Refused) {
         return ReportDuplicate(run, texts.description.Text());
     }
@@ -165,21 +162,13 @@ int RunEdit(CommandRun& run) {
         return kExitUsage;
     }
     std::string description;
-    if (const int code = DescriptionOperand(run, description)) {
+    EntryCommand opened(run);
+    if (const int code = OpenEntryCommand(run, EntryWanted::Existing, description, opened)) {
         return code;
     }
-    SecretSource secrets(run);
-    std::unique_ptr<KeeperSession> file;
-    if (const int code = OpenCommandDatabase(run, secrets, file, false)) {
-        return code;
-    }
-    const CInfoEntry* entry = file->Database().FindEntry(description.c_str());
-    if (entry == nullptr) {
-        run.Error("no entry '" + run.arguments.operands[0] + "'");
-        return kExitNotFound;
-    }
+    KeeperSession& file = *opened.file;
     EntryInput texts;
-    CopyEntryTexts(*entry, texts);
+    CopyEntryTexts(*opened.entry, texts);
     const std::string stored = texts.description.Text();
     if (const int code = ApplyTextOptions(run, texts)) {
         return code;
@@ -189,11 +178,11 @@ int RunEdit(CommandRun& run) {
     }
     const std::string& renamed = texts.description.Text();
     const bool sameKey = LowerAnsi(renamed) == LowerAnsi(stored);
-    if (!sameKey && file->Database().FindEntry(renamed.c_str()) != nullptr) {
+    if (!sameKey && file.Database().FindEntry(renamed.c_str()) != nullptr) {
         return ReportDuplicate(run, renamed);
     }
     if (run.arguments.Has("--generate") || run.arguments.Has("--set-password")) {
-        if (const int code = NewEntryPassword(run, secrets, texts.password.Text())) {
+        if (const int code = NewEntryPassword(run, opened.secrets, texts.password.Text())) {
             return code;
         }
         if (const int code = CheckTexts(run, texts)) {
@@ -205,13 +194,13 @@ int RunEdit(CommandRun& run) {
         // A change of letter case alone: the database takes it as a new entry
         // in the old one's place (or anew, when it was deleted meanwhile).
         const EntryTexts changed = texts.ForDatabase();
-        report = file->Apply([&](CInfoDatabase& database) {
+        report = file.Apply([&](CInfoDatabase& database) {
             database.DeleteEntry(stored);
             return database.AddEntry(changed) == EntryChange::Stored ? OperationVerdict::Write
                                                                      : OperationVerdict::Refused;
         });
     } else {
-        report = file->Update(stored, texts.ForDatabase());
+        report = file.Update(stored, texts.ForDatabase());
     }
     if (report.result == SaveResult::Refused) {
         return ReportDuplicate(run, renamed);

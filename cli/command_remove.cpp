@@ -1,5 +1,6 @@
 // rm: deletes one entry, after asking on the terminal (or with --yes).
 #include "cli/command.h"
+#include "cli/entry_command.h"
 #include "cli/exit_codes.h"
 #include "cli/session.h"
 
@@ -15,20 +16,12 @@ bool IsYes(const std::string& answer) {
 
 int RunRemove(CommandRun& run) {
     std::string description;
-    if (const int code = DescriptionOperand(run, description)) {
+    EntryCommand opened(run);
+    if (const int code = OpenEntryCommand(run, EntryWanted::Existing, description, opened)) {
         return code;
     }
-    SecretSource secrets(run);
-    std::unique_ptr<KeeperSession> opened;
-    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
-        return code;
-    }
-    KeeperSession& file = *opened;
-    const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
-    if (entry == nullptr) {
-        run.Error("no entry '" + run.arguments.operands[0] + "'");
-        return kExitNotFound;
-    }
+    KeeperSession& file = *opened.file;
+    const CInfoEntry* entry = opened.entry;
     const std::string stored = entry->Description();
     const std::string shown = CommandRun::ToUtf8(stored);
     if (!run.arguments.Has("--yes")) {

@@ -1,5 +1,6 @@
 // The commands that only read: list and show.
 #include "cli/command.h"
+#include "cli/entry_command.h"
 #include "transfer/entry_fields.h"
 #include "transfer/entry_list.h"
 #include "cli/exit_codes.h"
@@ -7,6 +8,7 @@
 #include "cli/system_text.h"
 
 #include "database/info_entry.h"
+#include "scoped_wipe.h"
 
 namespace {
 
@@ -94,22 +96,12 @@ int RunShow(CommandRun& run) {
         }
     }
     std::string description;
-    if (const int code = DescriptionOperand(run, description)) {
+    EntryCommand opened(run);
+    if (const int code = OpenEntryCommand(run, EntryWanted::Existing, description, opened)) {
         return code;
-    }
-    SecretSource secrets(run);
-    std::unique_ptr<KeeperSession> opened;
-    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
-        return code;
-    }
-    KeeperSession& file = *opened;
-    const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
-    if (entry == nullptr) {
-        run.Error("no entry '" + run.arguments.operands[0] + "'");
-        return kExitNotFound;
     }
     EntryInput texts;
-    CopyEntryTexts(*entry, texts);
+    CopyEntryTexts(*opened.entry, texts);
 
     if (field != nullptr) {
         const SecretString utf8{CommandRun::ToUtf8(texts.Text(field->field))};
@@ -122,10 +114,10 @@ int RunShow(CommandRun& run) {
     const char* const labels[] = {"Description: ", "User name:   ", "Password:    ",
                                   "Hint:        ", "URL:         ", "Comments:    "};
     std::string output;
-    WipeOnExit wipe(output);
+    ScopedWipe wipe(output);
     for (const EntryFieldInfo& info : EntryFields()) {
         std::string value;
-        WipeOnExit wipeValue(value);
+        ScopedWipe wipeValue(value);
         if (info.field == EntryField::Password && !showPassword) {
             value = texts.password.Text().empty() ? "" : kMask;
         } else {
@@ -133,7 +125,7 @@ int RunShow(CommandRun& run) {
         }
         // Lines after the first line up under it.
         std::string indented;
-        WipeOnExit wipeIndented(indented);
+        ScopedWipe wipeIndented(indented);
         const std::string continuation = std::string(OutputLineEnd()) + "             ";
         std::size_t from = 0;
         for (std::size_t pos = value.find("\r\n"); pos != std::string::npos;

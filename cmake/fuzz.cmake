@@ -10,6 +10,7 @@ keyfolio_core_library(keyfolio_core_fuzz OPTIONS ${FUZZ_SANITIZE} -fsanitize=fuz
 add_executable(load_fuzzer ${CMAKE_SOURCE_DIR}/tests/fuzz/load_fuzzer.cpp)
 target_compile_options(load_fuzzer PRIVATE ${FUZZ_SANITIZE} -fsanitize=fuzzer)
 target_link_options(load_fuzzer PRIVATE -fsanitize=fuzzer)
+target_include_directories(load_fuzzer PRIVATE ${TESTS_INCLUDE_DIR})
 target_link_libraries(load_fuzzer PRIVATE keyfolio_core_fuzz)
 
 add_executable(make_load_corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/make_corpus.cpp)

@@ -16,8 +16,6 @@ find_package(Threads REQUIRED)
 set(SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
 
 keyfolio_core_library(keyfolio_core OPTIONS ${SANITIZE} LINK_OPTIONS ${SANITIZE})
-include(${CMAKE_SOURCE_DIR}/cmake/layering.cmake)
-keyfolio_layering_checks(keyfolio_core)
 
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*.cpp)
 add_executable(core_tests ${CORE_TEST_SOURCES})
@@ -39,6 +37,7 @@ keyfolio_core_library(keyfolio_core_plain OPTIONS -O2)
 # The command-line companion users run: optimised, without the sanitizers.
 add_library(keyfolio_cli_plain STATIC ${CLI_SOURCES})
 target_compile_options(keyfolio_cli_plain PRIVATE -O2)
+target_include_directories(keyfolio_cli_plain PUBLIC ${CLI_INCLUDE_DIR})
 target_link_libraries(keyfolio_cli_plain PUBLIC keyfolio_core_plain)
 add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
 target_compile_options(keyfolio-cli PRIVATE -O2)
@@ -50,7 +49,9 @@ set_tests_properties(cli_release_runs PROPERTIES PASS_REGULAR_EXPRESSION "^keyfo
 # in-process, its command tests run the executable itself.
 add_library(keyfolio_cli STATIC ${CLI_SOURCES})
 target_compile_options(keyfolio_cli PRIVATE ${SANITIZE})
+target_include_directories(keyfolio_cli PUBLIC ${CLI_INCLUDE_DIR})
 target_link_libraries(keyfolio_cli PUBLIC keyfolio_core)
+keyfolio_layering_checks(keyfolio_core keyfolio_cli)
 
 add_executable(keyfolio-cli-sanitized ${CMAKE_SOURCE_DIR}/cli/main.cpp)
 target_compile_options(keyfolio-cli-sanitized PRIVATE ${SANITIZE})
@@ -65,6 +66,7 @@ add_test(NAME cli_unit_tests COMMAND cli_unit_tests)
 file(GLOB CLI_RUN_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cli/run/*.cpp)
 add_executable(cli_run_tests ${CLI_RUN_TEST_SOURCES})
 target_compile_options(cli_run_tests PRIVATE ${SANITIZE})
+target_include_directories(cli_run_tests PRIVATE ${TESTS_INCLUDE_DIR})
 target_link_libraries(cli_run_tests PRIVATE keyfolio_cli GTest::gtest GTest::gtest_main Threads::Threads)
 target_compile_definitions(cli_run_tests PRIVATE
     KEYFOLIO_CLI="$<TARGET_FILE:keyfolio-cli-sanitized>"

@@ -72,8 +72,13 @@ list(FILTER UI_SOURCES EXCLUDE REGEX ".*/app/main\\.cpp$")
 set(WIN_LIBS user32 gdi32 kernel32)
 
 if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
+    # framework/, ui/ and app/ with the guide's context numbers, and the
+    # resource script's ids (res/resource.h, included by its bare name), on
+    # the core.
     add_library(keyfolio_ui STATIC ${FRAMEWORK_SOURCES} ${UI_SOURCES})
-    target_include_directories(keyfolio_ui PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/res)
+    target_include_directories(keyfolio_ui PUBLIC ${FRAMEWORK_INCLUDE_DIR} ${UI_INCLUDE_DIR}
+                                                  ${APP_INCLUDE_DIR} ${HELP_INCLUDE_DIR}
+                                                  ${CMAKE_SOURCE_DIR}/res)
     target_link_libraries(keyfolio_ui PUBLIC keyfolio_core ${WIN_LIBS})
 
     add_library(keyfolio_res OBJECT ${KEYFOLIO_RC})
@@ -195,10 +200,15 @@ if(TARGET keyfolio)
                      ${KEYFOLIO_MAX_EXE_BYTES})
 endif()
 
+# framework/ in layers: each file includes only those below it, read from the
+# sources themselves.
+include(${CMAKE_SOURCE_DIR}/cmake/framework_layering.cmake)
+
 # The command-line companion: the console program keyfolio-cli.exe beside
 # keyfolio.exe, with the same static run-time, and a manifest of its own
 # (res/keyfolio-cli.manifest: no common controls, no DPI setting).
 add_library(keyfolio_cli STATIC ${CLI_SOURCES})
+target_include_directories(keyfolio_cli PUBLIC ${CLI_INCLUDE_DIR})
 target_link_libraries(keyfolio_cli PUBLIC keyfolio_core shell32)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/keyfolio-cli.rc PROPERTIES
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/res/keyfolio-cli.manifest)
@@ -262,7 +272,17 @@ if(TARGET keyfolio_res)
     set_target_properties(templates_only PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
 
-# Every test of this tree waits for its Wine prefix (see wine_prefix above).
+# Which library sees which headers, as in the native tree, with the window
+# program's library among them. The probes only compile: no Wine.
+if(TARGET keyfolio_ui)
+    keyfolio_layering_checks(keyfolio_core keyfolio_cli keyfolio_ui)
+else()
+    keyfolio_layering_checks(keyfolio_core keyfolio_cli)
+endif()
+
+# Every other test of this tree waits for its Wine prefix (see wine_prefix
+# above).
 get_property(KEYFOLIO_WINDOWS_TESTS DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTY TESTS)
 list(REMOVE_ITEM KEYFOLIO_WINDOWS_TESTS wine_prefix)
+list(FILTER KEYFOLIO_WINDOWS_TESTS EXCLUDE REGEX "^layering: ")
 set_tests_properties(${KEYFOLIO_WINDOWS_TESTS} PROPERTIES FIXTURES_REQUIRED wine_prefix)

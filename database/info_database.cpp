@@ -1,7 +1,7 @@
 #include "database/info_database.h"
 
 #include "secret_text.h"
-#include "secure_zero.h"
+#include "scoped_wipe.h"
 #include "database/byte_archive.h"
 #include "database/entry_index.h"
 #include "file_layer.h"
@@ -178,10 +178,7 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
         return false;
     }
     std::vector<unsigned char> plain;
-    struct Clear {
-        std::vector<unsigned char>& bytes;
-        ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
-    } clearPlain{plain};
+    ScopedWipe clearPlain(plain);
     plain.reserve(bytes.size());
     if (!OpenStrongFile(bytes, header, m_strongKey, plain)) {
         // Not this password's file, or changed since it was written: nothing
@@ -314,10 +311,7 @@ bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
     // The classic bytes are cleared once sealed; made in full at once, they
     // are never moved to a new block that would be left behind uncleared.
     std::vector<unsigned char> plain;
-    struct Clear {
-        std::vector<unsigned char>& bytes;
-        ~Clear() { SecureZero(bytes.data(), bytes.capacity()); }
-    } clearPlain{plain};
+    ScopedWipe clearPlain(plain);
     plain.resize(FileSize());
     WriteContent(plain.data(), plain.data() + plain.size());
     return SealStrongFile(m_strongKey, plain, file);

@@ -2,7 +2,7 @@
 
 #include "framework/dialog.h"
 #include "framework/message_box.h"
-#include "framework/test_seams.h"
+#include "framework/system_services.h"
 
 #include <htmlhelp.h>
 
@@ -122,16 +122,20 @@ void CWinApp::ReportProfileWriteFailure(UINT messageId) {
     AfxMessageBox(messageId, shown.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+HWND CWinApp::MainWindow() const {
+    return m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+}
+
 void CWinApp::WinHelp(DWORD context) {
-    HWND owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    HWND owner = MainWindow();
     bool shown;
     if (IsFile(m_strHtmlHelpFilePath)) {
         // Even a failed call may leave the engine with windows to close.
         m_bHtmlHelpOpened = true;
-        shown = test_seams::InvokeHtmlHelp(
+        shown = Services().CallHtmlHelp(
             {owner, m_strHtmlHelpFilePath, HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context)});
     } else {
-        shown = test_seams::InvokeHelp(owner, m_strHelpFilePath, context);
+        shown = Services().StartWinHelp(owner, m_strHelpFilePath, context);
     }
     if (!shown)
         AfxMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
@@ -141,7 +145,7 @@ void CWinApp::CloseHelp() {
     if (!m_bHtmlHelpOpened)
         return;
     m_bHtmlHelpOpened = false;
-    test_seams::InvokeHtmlHelp({nullptr, std::string(), HH_CLOSE_ALL, 0});
+    Services().CallHtmlHelp({nullptr, std::string(), HH_CLOSE_ALL, 0});
 }
 
 int CWinApp::ExitInstance() {
@@ -151,10 +155,6 @@ int CWinApp::ExitInstance() {
 
 CWinApp* AfxGetApp() {
     return g_app;
-}
-
-HINSTANCE AfxGetResourceHandle() {
-    return g_app && g_app->m_hInstance ? g_app->m_hInstance : GetModuleHandleA(nullptr);
 }
 
 int AfxWinMain(HINSTANCE instance) {

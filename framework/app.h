@@ -1,8 +1,11 @@
 // The application object: instance handle, executable path, application name
 // (the message-box caption), settings file name and help files. Exactly one
-// exists while the program runs; the window code reaches it through AfxGetApp.
+// exists while the program runs. The windows reach it through AfxGetApp; the
+// framework's message boxes and dialogs, which lie below it, reach it as the
+// running program (program.h).
 #pragma once
 
+#include "framework/program.h"
 #include "settings_file.h"
 
 #include <windows.h>
@@ -12,10 +15,10 @@
 
 class CDialog;
 
-class CWinApp {
+class CWinApp : public CProgram {
   public:
     CWinApp();
-    virtual ~CWinApp();
+    ~CWinApp() override;
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
@@ -78,6 +81,13 @@ class CWinApp {
     // (HH_CLOSE_ALL); does nothing when HTML Help has not been asked.
     void CloseHelp();
 
+    // The running program (program.h): m_pMainWnd's window, m_strAppName,
+    // m_hInstance, and WinHelp.
+    HWND MainWindow() const override;
+    const std::string& Caption() const override { return m_strAppName; }
+    HINSTANCE ResourceModule() const override { return m_hInstance; }
+    void OpenHelp(DWORD context) override { WinHelp(context); }
+
   private:
     // The settings file of m_strProfileName, made at its first use and again
     // when the name or the folders change.
@@ -95,10 +105,6 @@ class CWinApp {
 
 // The one application object, or nullptr before it is constructed.
 CWinApp* AfxGetApp();
-
-// The module that holds the program's resources: the application's instance,
-// or the executable itself before the application knows its instance.
-HINSTANCE AfxGetResourceHandle();
 
 // The program's entry: fills the application's defaults, runs InitInstance,
 // then ExitInstance, and returns ExitInstance's result.

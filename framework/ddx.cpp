@@ -1,6 +1,5 @@
 #include "framework/ddx.h"
 
-#include "framework/dialog.h"
 #include "framework/message_box.h"
 
 #include <cerrno>
@@ -61,7 +60,7 @@ std::string Decimal(int value) {
 } // namespace
 
 HWND CDataExchange::PrepareCtrl(int id) {
-    m_hLastControl = m_pDlgWnd->GetDlgItem(id);
+    m_hLastControl = ::GetDlgItem(m_hDlg, id);
     m_bEditLastControl = false;
     return m_hLastControl;
 }
@@ -76,7 +75,7 @@ void CDataExchange::Fail() {
     if (m_hLastControl) {
         ::SetFocus(m_hLastControl);
         if (m_bEditLastControl)
-            SendMessageA(m_hLastControl, EM_SETSEL, 0, -1);
+            SendMessageW(m_hLastControl, EM_SETSEL, 0, -1);
     }
     m_bFailed = true;
 }
@@ -131,7 +130,7 @@ void DDV_MaxChars(CDataExchange& dx, std::string_view value, int count) {
     char className[16] = {};
     GetClassNameA(dx.m_hLastControl, className, sizeof className);
     UINT limitMessage = lstrcmpiA(className, "ComboBox") == 0 ? CB_LIMITTEXT : EM_LIMITTEXT;
-    SendMessageA(dx.m_hLastControl, limitMessage, count, 0);
+    SendMessageW(dx.m_hLastControl, limitMessage, count, 0);
 }
 
 void DDV_MinMaxInt(CDataExchange& dx, int value, int minimum, int maximum) {
@@ -150,10 +149,10 @@ void DDX_Check(CDataExchange& dx, int id, int& value) {
         return;
     HWND control = dx.PrepareCtrl(id);
     if (dx.m_bSaveAndValidate) {
-        value = static_cast<int>(SendMessageA(control, BM_GETCHECK, 0, 0));
+        value = static_cast<int>(SendMessageW(control, BM_GETCHECK, 0, 0));
     } else {
         int shown = value >= 0 && value <= 2 ? value : 0;
-        SendMessageA(control, BM_SETCHECK, shown, 0);
+        SendMessageW(control, BM_SETCHECK, shown, 0);
     }
 }
 
@@ -167,20 +166,20 @@ void DDX_Radio(CDataExchange& dx, int id, int& value) {
     bool anyChecked = false;
     for (HWND button = control; button; ++index) {
         if (dx.m_bSaveAndValidate) {
-            if (SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            if (SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
                 value = index;
         } else {
-            SendMessageA(button, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+            SendMessageW(button, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
             anyChecked = anyChecked || index == value;
         }
         button = GetWindow(button, GW_HWNDNEXT);
-        if (!button || (GetWindowLongA(button, GWL_STYLE) & WS_GROUP))
+        if (!button || (GetWindowLongW(button, GWL_STYLE) & WS_GROUP))
             break;
     }
     // Unchecking takes the tab stop from an automatic radio button: with none
     // selected the group keeps it on its first button, so Tab still reaches it.
     if (!dx.m_bSaveAndValidate && !anyChecked)
-        SetWindowLongA(control, GWL_STYLE, GetWindowLongA(control, GWL_STYLE) | WS_TABSTOP);
+        SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | WS_TABSTOP);
 }
 
 void DDX_Control(CDataExchange& dx, int id, CWnd& control) {

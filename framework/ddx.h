@@ -9,14 +9,13 @@
 #include <string>
 #include <string_view>
 
-class CDialog;
-
 class CDataExchange {
   public:
-    CDataExchange(CDialog* dialog, bool saveAndValidate)
-        : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    // An exchange with the controls of the dialog window `dialog`.
+    CDataExchange(HWND dialog, bool saveAndValidate)
+        : m_hDlg(dialog), m_bSaveAndValidate(saveAndValidate) {}
 
-    CDialog* m_pDlgWnd;
+    HWND m_hDlg;
     bool m_bSaveAndValidate;
     bool m_bFailed = false;
 

@@ -1,18 +1,15 @@
 #include "framework/dialog.h"
 
 #include "framework/access_keys.h"
-#include "framework/app.h"
 #include "framework/common_controls.h"
 #include "framework/ddx.h"
 #include "framework/dpi.h"
 #include "framework/message_box.h"
-#include "framework/test_seams.h"
+#include "framework/program.h"
+#include "framework/system_services.h"
 #include "framework/window_placement.h"
 
 namespace {
-
-// Posted to a modal dialog once its loop runs, when a test wants to act on it.
-const UINT kDialogOpened = WM_APP + 0x3F0;
 
 // Messages whose result a dialog procedure returns directly instead of
 // through DWLP_MSGRESULT.
@@ -42,7 +39,7 @@ CDialog::CDialog(UINT templateId, HWND parent) : m_nTemplateId(templateId), m_hP
 
 CDialog::~CDialog() {
     if (m_hWnd && IsWindow(m_hWnd)) {
-        SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
         DestroyWindow(m_hWnd);
     }
     if (m_hStandInOwner)
@@ -52,10 +49,10 @@ CDialog::~CDialog() {
 HWND CDialog::PickOwner() const {
     if (m_hParent)
         return m_hParent;
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd && app->m_pMainWnd != this && app->m_pMainWnd->m_hWnd &&
-        IsWindow(app->m_pMainWnd->m_hWnd))
-        return app->m_pMainWnd->m_hWnd;
+    CProgram* program = RunningProgram();
+    HWND main = program ? program->MainWindow() : nullptr;
+    if (main && main != m_hWnd && IsWindow(main))
+        return main;
     return nullptr;
 }
 
@@ -69,8 +66,9 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
     // Made as Unicode windows, so that every control holds exactly what the
     // user typed: a character the ANSI code page cannot hold is then still
     // there to be found and refused, instead of having become a '?' on its
-    // way in. The program reads and writes the texts through the ANSI forms
-    // of the API all the same.
+    // way in. The dialog base's own calls on them take the Unicode forms
+    // too; only texts, which the program keeps in the ANSI code page, go in
+    // and out through the ANSI forms.
     return CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(m_nTemplateId), owner,
                               &DialogProc, reinterpret_cast<LPARAM>(this));
 }
@@ -128,8 +126,7 @@ INT_PTR CDialog::DoModal() {
     if (!m_bEnded) {
         if (!IsWindowVisible(m_hWnd))
             ShowWindow(m_hWnd, SW_SHOW);
-        if (test_seams::HasDialogOpenedHandler())
-            ::PostMessageA(m_hWnd, kDialogOpened, 0, 0);
+        Services().ModalLoopStarts(m_hWnd);
         OnModalStart();
     }
 
@@ -191,7 +188,7 @@ CDialog* CDialog::FromHandle(HWND hwnd) {
         return nullptr;
     if (GetWindowLongPtrW(hwnd, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&DialogProc))
         return nullptr;
-    return reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    return reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
 }
 
 void CDialog::EnableControl(int id, bool enable) const {
@@ -224,7 +221,7 @@ void CDialog::MoveFocusFrom(HWND leaving) const {
 
 void CDialog::GotoDlgCtrl(HWND control) const {
     if (control)
-        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
 }
 
 void CDialog::EnsureFocus() const {
@@ -252,10 +249,10 @@ bool CDialog::CheckTextFitsCodePage(int id, const char* fieldName, UINT messageI
     return false;
 }
 
-void CDialog::ShowHelp() const {
+void CDialog::OnHelp() {
     if (DWORD context = HelpContext(); context != 0)
-        if (CWinApp* app = AfxGetApp())
-            app->WinHelp(context);
+        if (CProgram* program = RunningProgram())
+            program->OpenHelp(context);
 }
 
 void CDialog::EndDialog(INT_PTR result) {
@@ -268,7 +265,7 @@ void CDialog::EndDialog(INT_PTR result) {
 bool CDialog::UpdateData(bool saveAndValidate) {
     bool wasLocked = m_bLockNotifications;
     m_bLockNotifications = true;
-    CDataExchange exchange(this, saveAndValidate);
+    CDataExchange exchange(m_hWnd, saveAndValidate);
     DoDataExchange(exchange);
     m_bLockNotifications = wasLocked;
     return !exchange.m_bFailed;
@@ -330,7 +327,7 @@ void CDialog::CenterWindow(HWND over) const {
     } else {
         MONITORINFO info = {};
         info.cbSize = sizeof info;
-        GetMonitorInfoA(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &info);
+        GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &info);
         area = info.rcWork;
     }
     CenterOver(area);
@@ -351,7 +348,7 @@ void CDialog::CenterOver(const RECT& area) const {
 // id of 0 ends the list.
 void CDialog::ExecuteDlgInit() {
     HINSTANCE instance = AfxGetResourceHandle();
-    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_nTemplateId), MAKEINTRESOURCEA(240));
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(m_nTemplateId), MAKEINTRESOURCEW(240));
     if (!found)
         return;
     HGLOBAL loaded = LoadResource(instance, found);
@@ -372,6 +369,7 @@ void CDialog::ExecuteDlgInit() {
         std::string text(reinterpret_cast<const char*>(bytes + at), length);
         text = text.c_str(); // up to the terminating zero
         UINT win32Message = message == 0x0403 ? CB_ADDSTRING : message == 0x0401 ? LB_ADDSTRING : 0;
+        // The resource compiler wrote the texts in the ANSI code page.
         if (win32Message)
             SendDlgItemMessageA(m_hWnd, control, win32Message, 0,
                                 reinterpret_cast<LPARAM>(text.c_str()));
@@ -383,10 +381,10 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     CDialog* self;
     if (message == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrA(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
         self->m_hWnd = hwnd;
     } else {
-        self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+        self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     }
     if (!self)
         return FALSE;
@@ -418,7 +416,7 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return handled ? TRUE : FALSE;
     }
     case WM_HELP:
-        ShowHelp();
+        OnHelp();
         return TRUE;
     case WM_DESTROY:
         OnDestroy();
@@ -435,21 +433,17 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCDESTROY:
         EndScaling();
-        SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+        SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
         m_hWnd = nullptr;
         return FALSE;
     default:
         break;
-    }
-    if (message == kDialogOpened) {
-        test_seams::InvokeDialogOpened(*this);
-        return TRUE;
     }
     LRESULT result = 0;
     if (!OnMessage(message, wParam, lParam, result))
         return FALSE;
     if (ReturnsDirectly(message))
         return static_cast<INT_PTR>(result);
-    SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }

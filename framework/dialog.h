@@ -25,7 +25,8 @@ class CDialog : public CWnd {
     // Creates the window from the template, runs it until EndDialog and
     // returns the value given to EndDialog (-1 if the window could not be made).
     // A window made ahead (ShowAhead) is run as it is, now owned by the owner
-    // this picks.
+    // this picks. Once the window shows, the system's services are told
+    // (ModalLoopStarts, system_services.h), then OnModalStart runs.
     INT_PTR DoModal();
     // Makes the window before its owner exists and shows it, painted and
     // active, centred over `ownerRect` (screen coordinates: where the owner
@@ -81,6 +82,10 @@ class CDialog : public CWnd {
     // focus on the control and returns false.
     bool CheckTextFitsCodePage(int id, const char* fieldName, UINT messageId) const;
 
+    // The Help button's handler (bind it in the dialog's table) and F1's:
+    // opens the program's help at HelpContext(), when there is one.
+    void OnHelp();
+
     // The dialog whose window is `hwnd`, or null.
     static CDialog* FromHandle(HWND hwnd);
 
@@ -91,8 +96,6 @@ class CDialog : public CWnd {
     // The help context of this dialog, opened by F1 (and by its Help
     // button); 0 for none.
     virtual DWORD HelpContext() const { return 0; }
-    // Opens the application's help at HelpContext(), when there is one.
-    void ShowHelp() const;
 
     // True for a dialog whose template holds a common control: the common
     // controls are then loaded before its window is made (common_controls.h).

@@ -10,7 +10,7 @@
 #include "framework/dialog_template.h"
 #include "framework/dpi.h"
 #include "framework/mapped_bitmap.h"
-#include "framework/app.h"
+#include "framework/program.h"
 
 #include <commctrl.h>
 
@@ -149,8 +149,9 @@ void CDialog::ApplyDpi(UINT dpi, const RECT* suggested) {
             // A picture's control takes the size of its picture (OnDpiChanged).
             HWND control = m_templateControls[i];
             const UINT sizing = IsPictureStatic(control) ? SWP_NOSIZE : 0;
-            SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left,
-                         place.bottom - place.top, sizing | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(control, nullptr, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top,
+                         sizing | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         // Set on its buddy again, an up-down control takes its place there
         // and its room from the buddy's new width, as when it was made.
@@ -161,8 +162,8 @@ void CDialog::ApplyDpi(UINT dpi, const RECT* suggested) {
     OnDpiChanged();
     RECT window;
     GetWindowRect(m_hWnd, &window);
-    const POINT at =
-        suggested ? POINT{suggested->left, suggested->top} : POINT{window.left, window.top};
+    const POINT at = suggested ? POINT{suggested->left, suggested->top}
+                               : POINT{window.left, window.top};
     SetWindowPos(m_hWnd, nullptr, at.x, at.y, layout.window.cx, layout.window.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     // Where the frame did not take the new scale's size (a system that

@@ -1,8 +1,7 @@
 #include "framework/message_box.h"
 
-#include "framework/app.h"
-#include "framework/dialog.h"
-#include "framework/test_seams.h"
+#include "framework/program.h"
+#include "framework/system_services.h"
 
 namespace {
 
@@ -10,18 +9,18 @@ HWND MessageBoxOwner() {
     HWND active = GetActiveWindow();
     if (active)
         return active;
-    CWinApp* app = AfxGetApp();
-    return app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+    CProgram* program = RunningProgram();
+    return program ? program->MainWindow() : nullptr;
 }
 
 int Show(UINT id, std::string text, UINT type) {
-    test_seams::MessageBoxCall call;
+    MessageBoxCall call;
     call.stringId = id;
     call.text = std::move(text);
-    CWinApp* app = AfxGetApp();
-    call.caption = app ? app->m_strAppName : std::string();
+    CProgram* program = RunningProgram();
+    call.caption = program ? program->Caption() : std::string();
     call.type = type;
-    return test_seams::InvokeMessageBox(MessageBoxOwner(), call);
+    return Services().ShowMessageBox(MessageBoxOwner(), call);
 }
 
 } // namespace

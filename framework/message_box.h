@@ -1,5 +1,6 @@
-// Message boxes with the application's caption: the executable's name until
-// start-up sets the title, "Keyfolio" afterwards.
+// Message boxes with the running program's caption (program.h): the
+// executable's name until start-up sets the title, "Keyfolio" afterwards.
+// They are shown through the system's services (system_services.h).
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,7 @@
-// The help contexts of Keyfolio's windows: the number each window's Help
-// button asks for. keyfolio.ali names the page of each context; a new window
-// gets its number here and its page there.
+// The help contexts of Keyfolio's windows: the number each window's
+// HelpContext() gives, which its Help button and F1 open. keyfolio.ali names
+// the page of each context; a new window gets its number here and its page
+// there.
 #define IDH_MAIN_WINDOW 100
 #define IDH_GENERATOR 101
 #define IDH_SECURITY 102

@@ -1,6 +1,7 @@
 #include "strong_crypto.h"
 
 #include "secure_zero.h"
+#include "strong_crypto_library.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,27 +15,23 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-// OpenSSL takes lengths as int; anything longer is refused.
-bool FitsInt(std::size_t size) {
-    return size <= static_cast<std::size_t>(INT_MAX);
-}
-
-bool SizesFit(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-              std::span<const unsigned char> associated, std::size_t data, std::size_t output,
-              std::size_t tag) {
-    return key.size() == kAes256KeyLength && nonce.size() == kGcmNonceLength &&
-           tag == kGcmTagLength && output == data && FitsInt(data) && FitsInt(associated.size());
-}
-
 // A non-null pointer for a span that may be empty: OpenSSL wants one.
 const unsigned char* BytesOf(std::span<const unsigned char> bytes) {
     static const unsigned char kNothing = 0;
     return bytes.empty() ? &kNothing : bytes.data();
 }
 
-bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-          std::span<const unsigned char> associated, std::span<const unsigned char> plain,
-          std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+} // namespace
+
+// OpenSSL takes lengths as int; anything longer is refused.
+bool CryptoLibraryTakesLength(std::size_t size) {
+    return size <= static_cast<std::size_t>(INT_MAX);
+}
+
+bool LibrarySealAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                          std::span<const unsigned char> associated,
+                          std::span<const unsigned char> plain, std::span<unsigned char> cipher,
+                          std::span<unsigned char> tag) {
     CipherContext context(EVP_CIPHER_CTX_new());
     int written = 0;
     int finalWritten = 0;
@@ -57,9 +54,10 @@ bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> non
                                tag.data()) == 1;
 }
 
-bool Open(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-          std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
-          std::span<const unsigned char> tag, std::span<unsigned char> plain) {
+bool LibraryOpenAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                          std::span<const unsigned char> associated,
+                          std::span<const unsigned char> cipher, std::span<const unsigned char> tag,
+                          std::span<unsigned char> plain) {
     CipherContext context(EVP_CIPHER_CTX_new());
     int written = 0;
     int finalWritten = 0;
@@ -83,14 +81,13 @@ bool Open(std::span<const unsigned char> key, std::span<const unsigned char> non
            EVP_DecryptFinal_ex(context.get(), finalBlock, &finalWritten) == 1 && finalWritten == 0;
 }
 
-} // namespace
-
 bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
                         std::span<const unsigned char> salt, std::uint32_t iterations,
                         std::span<unsigned char> key) {
     const bool derived =
         !key.empty() && iterations >= 1 && iterations <= static_cast<std::uint32_t>(INT_MAX) &&
-        FitsInt(password.size()) && FitsInt(salt.size()) && FitsInt(key.size()) &&
+        CryptoLibraryTakesLength(password.size()) && CryptoLibraryTakesLength(salt.size()) &&
+        CryptoLibraryTakesLength(key.size()) &&
         PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(BytesOf(password)),
                           static_cast<int>(password.size()), BytesOf(salt),
                           static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
@@ -98,26 +95,4 @@ bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
     if (!derived)
         SecureZero(key.data(), key.size());
     return derived;
-}
-
-bool SealAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-                   std::span<const unsigned char> associated, std::span<const unsigned char> plain,
-                   std::span<unsigned char> cipher, std::span<unsigned char> tag) {
-    const bool sealed = SizesFit(key, nonce, associated, plain.size(), cipher.size(), tag.size()) &&
-                        Seal(key, nonce, associated, plain, cipher, tag);
-    if (!sealed) {
-        SecureZero(cipher.data(), cipher.size());
-        SecureZero(tag.data(), tag.size());
-    }
-    return sealed;
-}
-
-bool OpenAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-                   std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
-                   std::span<const unsigned char> tag, std::span<unsigned char> plain) {
-    const bool opened = SizesFit(key, nonce, associated, cipher.size(), plain.size(), tag.size()) &&
-                        Open(key, nonce, associated, cipher, tag, plain);
-    if (!opened)
-        SecureZero(plain.data(), plain.size());
-    return opened;
 }

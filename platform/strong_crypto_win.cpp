@@ -1,6 +1,7 @@
 #include "strong_crypto.h"
 
 #include "secure_zero.h"
+#include "strong_crypto_library.h"
 #include "system_library.h"
 
 #include <windows.h>
@@ -97,24 +98,11 @@ class GcmKey {
     BCRYPT_KEY_HANDLE m_key = nullptr;
 };
 
-// CNG takes lengths as ULONG; anything longer is refused.
-bool FitsUlong(std::size_t size) {
-    return size <= 0xFFFFFFFFu;
-}
-
 // A pointer for every span, empty ones included: CNG then handles an empty
 // message like any other.
 PUCHAR Bytes(std::span<const unsigned char> bytes) {
     static unsigned char nothing = 0;
     return bytes.empty() ? &nothing : const_cast<PUCHAR>(bytes.data());
-}
-
-bool SizesFit(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-              std::span<const unsigned char> associated, std::size_t data, std::size_t output,
-              std::size_t tag) {
-    return key.size() == kAes256KeyLength && nonce.size() == kGcmNonceLength &&
-           tag == kGcmTagLength && output == data && FitsUlong(data) &&
-           FitsUlong(associated.size());
 }
 
 BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(std::span<const unsigned char> nonce,
@@ -131,9 +119,17 @@ BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(std::span<const unsigned char> no
     return info;
 }
 
-bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-          std::span<const unsigned char> associated, std::span<const unsigned char> plain,
-          std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+} // namespace
+
+// CNG takes lengths as ULONG; anything longer is refused.
+bool CryptoLibraryTakesLength(std::size_t size) {
+    return size <= 0xFFFFFFFFu;
+}
+
+bool LibrarySealAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                          std::span<const unsigned char> associated,
+                          std::span<const unsigned char> plain, std::span<unsigned char> cipher,
+                          std::span<unsigned char> tag) {
     GcmKey gcm(key);
     if (gcm.Get() == nullptr)
         return false;
@@ -145,9 +141,10 @@ bool Seal(std::span<const unsigned char> key, std::span<const unsigned char> non
            written == plain.size();
 }
 
-bool Open(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-          std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
-          std::span<const unsigned char> tag, std::span<unsigned char> plain) {
+bool LibraryOpenAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
+                          std::span<const unsigned char> associated,
+                          std::span<const unsigned char> cipher, std::span<const unsigned char> tag,
+                          std::span<unsigned char> plain) {
     GcmKey gcm(key);
     if (gcm.Get() == nullptr)
         return false;
@@ -159,41 +156,19 @@ bool Open(std::span<const unsigned char> key, std::span<const unsigned char> non
            written == cipher.size();
 }
 
-} // namespace
-
 bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
                         std::span<const unsigned char> salt, std::uint32_t iterations,
                         std::span<unsigned char> key) {
     Provider hmac(BCRYPT_SHA256_ALGORITHM, BCRYPT_ALG_HANDLE_HMAC_FLAG);
-    const bool derived = !key.empty() && iterations >= 1 && FitsUlong(password.size()) &&
-                         FitsUlong(salt.size()) && FitsUlong(key.size()) && hmac.Get() != nullptr &&
-                         BCRYPT_SUCCESS(Library().deriveKeyPbkdf2(
-                             hmac.Get(), Bytes(password), static_cast<ULONG>(password.size()),
-                             Bytes(salt), static_cast<ULONG>(salt.size()), iterations, key.data(),
-                             static_cast<ULONG>(key.size()), 0));
+    const bool derived =
+        !key.empty() && iterations >= 1 && CryptoLibraryTakesLength(password.size()) &&
+        CryptoLibraryTakesLength(salt.size()) && CryptoLibraryTakesLength(key.size()) &&
+        hmac.Get() != nullptr &&
+        BCRYPT_SUCCESS(Library().deriveKeyPbkdf2(hmac.Get(), Bytes(password),
+                                                 static_cast<ULONG>(password.size()), Bytes(salt),
+                                                 static_cast<ULONG>(salt.size()), iterations,
+                                                 key.data(), static_cast<ULONG>(key.size()), 0));
     if (!derived)
         SecureZero(key.data(), key.size());
     return derived;
-}
-
-bool SealAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-                   std::span<const unsigned char> associated, std::span<const unsigned char> plain,
-                   std::span<unsigned char> cipher, std::span<unsigned char> tag) {
-    const bool sealed = SizesFit(key, nonce, associated, plain.size(), cipher.size(), tag.size()) &&
-                        Seal(key, nonce, associated, plain, cipher, tag);
-    if (!sealed) {
-        SecureZero(cipher.data(), cipher.size());
-        SecureZero(tag.data(), tag.size());
-    }
-    return sealed;
-}
-
-bool OpenAes256Gcm(std::span<const unsigned char> key, std::span<const unsigned char> nonce,
-                   std::span<const unsigned char> associated, std::span<const unsigned char> cipher,
-                   std::span<const unsigned char> tag, std::span<unsigned char> plain) {
-    const bool opened = SizesFit(key, nonce, associated, cipher.size(), plain.size(), tag.size()) &&
-                        Open(key, nonce, associated, cipher, tag, plain);
-    if (!opened)
-        SecureZero(plain.data(), plain.size());
-    return opened;
 }

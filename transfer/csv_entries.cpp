@@ -10,6 +10,7 @@
 
 #include "ansi_lower.h"
 #include "database/info_entry.h"
+#include "scoped_wipe.h"
 #include "secure_zero.h"
 
 #include <algorithm>
@@ -271,7 +272,7 @@ bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
         AppendWiping(comments, label);
         AppendWiping(comments, ": ");
         std::string lines = WithCrLfLineEnds(value);
-        WipeOnExit wipeLines(lines);
+        ScopedWipe wipeLines(lines);
         AppendWiping(comments, lines);
     };
     for (std::size_t column : mapping.intoComments) {
@@ -427,7 +428,7 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     EntryInput& texts = row.texts;
     // A title made from a URL's host, for the layouts that have no title.
     std::string hostTitle;
-    WipeOnExit wipeHostTitle(hostTitle);
+    ScopedWipe wipeHostTitle(hostTitle);
     for (std::size_t record = 1; record < table.RecordCount(); ++record) {
         const std::size_t line = table.Line(record);
         if (IsEmptyRow(table, record)) {

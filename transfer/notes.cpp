@@ -3,6 +3,8 @@
 #include "transfer/entry_fields.h"
 #include "transfer/secret.h"
 
+#include "scoped_wipe.h"
+
 #include <functional>
 
 namespace {
@@ -41,7 +43,7 @@ void AssignWiping(std::string& target, std::string_view text) {
 
 std::string ComposeNotes(std::string_view rawComments, std::string_view hint) {
     std::string comments = WithCrLfLineEnds(rawComments);
-    WipeOnExit wipeComments(comments);
+    ScopedWipe wipeComments(comments);
     std::string notes;
     AppendWiping(notes, comments);
     if (hint.empty() && !LastLineIsHint(comments)) {
@@ -82,6 +84,6 @@ void SplitNotes(std::string_view notes, std::string& comments, std::string& hint
         return;
     }
     std::string text = WithCrLfLineEnds(notes);
-    WipeOnExit wipeText(text);
+    ScopedWipe wipeText(text);
     SplitCrLfNotes(text, LastLineStart(text), comments, hint);
 }

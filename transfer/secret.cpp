@@ -1,29 +1,13 @@
 #include "transfer/secret.h"
 
-#include "secure_zero.h"
-
-#include <cstddef>
-
-namespace {
-
-void ZeroBytes(void* data, std::size_t size) {
-    SecureZero(data, size);
-}
-
-} // namespace
+#include "scoped_wipe.h"
 
 void WipeText(std::string& text) {
-    // Growing to the capacity never moves the text, and makes every owned
-    // byte part of the string, where it may be written.
-    text.resize(text.capacity());
-    ZeroBytes(text.data(), text.size());
-    text.clear();
+    WipeBuffer(text);
 }
 
 void WipeBytes(std::vector<unsigned char>& bytes) {
-    bytes.resize(bytes.capacity());
-    ZeroBytes(bytes.data(), bytes.size());
-    bytes.clear();
+    WipeBuffer(bytes);
 }
 
 void AppendWiping(std::string& target, std::string_view piece) {

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Overwrites every byte `text` owns (its whole capacity, not only its
-// length) with zeros, then empties it. The capacity is kept.
+// length) with zeros, then empties it. The capacity is kept. (WipeBuffer of
+// platform/scoped_wipe.h; its ScopedWipe does this when a scope is left.)
 void WipeText(std::string& text);
 
 // Overwrites every byte of `bytes` (its whole capacity) with zeros, then
@@ -45,18 +46,6 @@ class SecretString {
 
   private:
     std::string m_text;
-};
-
-// While it lives, nothing; when it dies, the text it watches is wiped.
-class WipeOnExit {
-  public:
-    explicit WipeOnExit(std::string& text) : m_text(text) {}
-    ~WipeOnExit() { WipeText(m_text); }
-    WipeOnExit(const WipeOnExit&) = delete;
-    WipeOnExit& operator=(const WipeOnExit&) = delete;
-
-  private:
-    std::string& m_text;
 };
 
 // Appends `piece` to `target` like append, but when `target` must grow, the

@@ -45,8 +45,8 @@ void CAboutDlg::ShowPictures() {
     if (HWND logo = PictureControl(SS_BITMAP)) {
         const UINT id = FittingArtId(logo, {IDB_LOGO, IDB_LOGO_150, IDB_LOGO_200});
         if (HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id))) {
-            auto previous = reinterpret_cast<HBITMAP>(
-                ::SendMessageA(logo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+            auto previous = reinterpret_cast<HBITMAP>(::SendMessageA(
+                logo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
             if (previous && previous != bitmap)
                 DeleteObject(previous);
         }
@@ -69,8 +69,7 @@ void CAboutDlg::ShowPictures() {
 // it; the box takes it back and frees it, with the icon it set.
 void CAboutDlg::OnDestroy() {
     if (HWND logo = PictureControl(SS_BITMAP)) {
-        auto bitmap =
-            reinterpret_cast<HBITMAP>(::SendMessageA(logo, STM_SETIMAGE, IMAGE_BITMAP, 0));
+        auto bitmap = reinterpret_cast<HBITMAP>(::SendMessageA(logo, STM_SETIMAGE, IMAGE_BITMAP, 0));
         if (bitmap)
             DeleteObject(bitmap);
     }

@@ -3,20 +3,21 @@
 #include "framework/app.h"
 #include "framework/ddx.h"
 #include "framework/message_box.h"
+#include "help/context_ids.h"
 #include "resource.h"
 #include "keeper/entry_rules.h"
 #include "ui/trim.h"
 
 namespace {
 const int kMaxPasswordChars = static_cast<int>(kMaxMasterPasswordLength);
-const DWORD kChangePasswordHelpContext = 103;
 } // namespace
 
 CChangePasswordDlg::CChangePasswordDlg(HWND parent) : CMappedDialog(IDD_CHANGE_PASSWORD, parent) {}
 
 std::span<const MessageMapEntry<CChangePasswordDlg>> CChangePasswordDlg::MessageMap() {
     static const MessageMapEntry<CChangePasswordDlg> entries[] = {
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CChangePasswordDlg::OnHelp),
+        OnCommandEntry<CChangePasswordDlg>(IDC_HELP_BUTTON, BN_CLICKED,
+                                           &CChangePasswordDlg::OnHelp),
     };
     return entries;
 }
@@ -44,10 +45,6 @@ void CChangePasswordDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-void CChangePasswordDlg::OnHelp() {
-    ShowHelp();
-}
-
 DWORD CChangePasswordDlg::HelpContext() const {
-    return kChangePasswordHelpContext;
+    return IDH_CHANGE_PASSWORD;
 }

@@ -12,8 +12,8 @@ class CChangePasswordDlg : public CMappedDialog<CChangePasswordDlg> {
     // Template IDD_CHANGE_PASSWORD.
     explicit CChangePasswordDlg(HWND parent = nullptr);
 
-    // The texts of the Confirm New Password field (1004) and the New Password
-    // field (1003), at most 20 characters each. After DoModal's IDOK,
+    // The texts of the Confirm New Password field (IDC_CONFIRM_PASSWORD) and
+    // the New Password field (IDC_NEW_PASSWORD), at most 20 characters each. After DoModal's IDOK,
     // m_strNewPassword holds the new password without its trailing white
     // space.
     SecretText m_strConfirmPassword;
@@ -24,10 +24,9 @@ class CChangePasswordDlg : public CMappedDialog<CChangePasswordDlg> {
   protected:
     void DoDataExchange(CDataExchange& dx) override;
     // Ends with IDOK when both fields, without trailing white space, hold the
-    // same text (letter case counts); otherwise shows message 113 and stays
-    // open with the fields as typed.
+    // same text (letter case counts); otherwise shows IDS_PASSWORDS_DIFFER
+    // and stays open with the fields as typed.
     void OnOK() override;
-    // The Help button (and F1): help context 103.
-    void OnHelp();
+    // IDH_CHANGE_PASSWORD, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 };

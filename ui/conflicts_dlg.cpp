@@ -8,7 +8,7 @@ CConflictsDlg::CConflictsDlg(HWND parent, std::vector<std::string> names)
 
 std::span<const MessageMapEntry<CConflictsDlg>> CConflictsDlg::MessageMap() {
     static const MessageMapEntry<CConflictsDlg> entries[] = {
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CConflictsDlg::OnHelp),
+        OnCommandEntry<CConflictsDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CConflictsDlg::OnHelp),
     };
     return entries;
 }
@@ -20,10 +20,6 @@ BOOL CConflictsDlg::OnInitDialog() {
                             reinterpret_cast<LPARAM>(name.c_str()));
     GotoDlgCtrl(::GetDlgItem(m_hWnd, IDOK));
     return FALSE;
-}
-
-void CConflictsDlg::OnHelp() {
-    ShowHelp();
 }
 
 DWORD CConflictsDlg::HelpContext() const {

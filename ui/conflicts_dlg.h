@@ -19,7 +19,7 @@ class CConflictsDlg : public CMappedDialog<CConflictsDlg> {
   protected:
     // Lists the copies; the focus on Merge.
     BOOL OnInitDialog() override;
-    void OnHelp();
+    // IDH_CONFLICTS, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:

@@ -12,7 +12,7 @@ CCopyPasswordDlg::CCopyPasswordDlg(HWND parent, std::string copyName)
 
 std::span<const MessageMapEntry<CCopyPasswordDlg>> CCopyPasswordDlg::MessageMap() {
     static const MessageMapEntry<CCopyPasswordDlg> entries[] = {
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CCopyPasswordDlg::OnHelp),
+        OnCommandEntry<CCopyPasswordDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CCopyPasswordDlg::OnHelp),
     };
     return entries;
 }
@@ -38,10 +38,6 @@ void CCopyPasswordDlg::OnOK() {
     // The typed password leaves the field as the dialog goes.
     SetDlgItemTextA(m_hWnd, IDC_COPY_PASSWORD, "");
     EndDialog(IDOK);
-}
-
-void CCopyPasswordDlg::OnHelp() {
-    ShowHelp();
 }
 
 DWORD CCopyPasswordDlg::HelpContext() const {

@@ -24,7 +24,8 @@ class CCopyPasswordDlg : public CMappedDialog<CCopyPasswordDlg> {
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
-    void OnHelp();
+    // IDH_CONFLICTS, the Conflict Copies' page, for the Help button (the
+    // base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:

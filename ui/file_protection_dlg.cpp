@@ -2,18 +2,16 @@
 
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
+#include "help/context_ids.h"
 #include "resource.h"
-
-namespace {
-const DWORD kFileProtectionHelpContext = 104;
-} // namespace
 
 CFileProtectionDlg::CFileProtectionDlg(KeeperSession& session, HWND parent)
     : CMappedDialog(IDD_FILE_PROTECTION, parent), m_session(session) {}
 
 std::span<const MessageMapEntry<CFileProtectionDlg>> CFileProtectionDlg::MessageMap() {
     static const MessageMapEntry<CFileProtectionDlg> entries[] = {
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CFileProtectionDlg::OnHelp),
+        OnCommandEntry<CFileProtectionDlg>(IDC_HELP_BUTTON, BN_CLICKED,
+                                           &CFileProtectionDlg::OnHelp),
     };
     return entries;
 }
@@ -104,10 +102,6 @@ void CFileProtectionDlg::SwitchNow() {
     Report(report, m_chosen);
 }
 
-void CFileProtectionDlg::OnHelp() {
-    ShowHelp();
-}
-
 DWORD CFileProtectionDlg::HelpContext() const {
-    return kFileProtectionHelpContext;
+    return IDH_FILE_PROTECTION;
 }

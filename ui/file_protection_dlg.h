@@ -26,16 +26,15 @@ class CFileProtectionDlg : public CMappedDialog<CFileProtectionDlg> {
     // the focus.
     BOOL OnInitDialog() override;
     // The same format as now: ends with IDOK, nothing written. Another one:
-    // saves the file in it at once; on success says so (message 118 or 119)
-    // and ends with IDOK; on failure says that the file and its protection
-    // are as they were (message 124), checks the format in force again and
-    // stays open. When
-    // another program changed the file so that it does not open under the
-    // master password (or cannot be read), says so and ends with IDRETRY,
-    // nothing written: the caller asks for the password and calls SwitchNow.
+    // saves the file in it at once; on success says so (IDS_NOW_STRONG or
+    // IDS_NOW_CLASSIC) and ends with IDOK; on failure says that the file and
+    // its protection are as they were (IDS_SWITCH_FAILED), checks the format
+    // in force again and stays open. When another program changed the file
+    // so that it does not open under the master password (or cannot be
+    // read), says so and ends with IDRETRY, nothing written: the caller asks
+    // for the password and calls SwitchNow.
     void OnOK() override;
-    // The Help button (and F1): help context 104.
-    void OnHelp();
+    // IDH_FILE_PROTECTION, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:

@@ -9,7 +9,7 @@ CImportDlg::CImportDlg(HWND parent, std::string file, std::string layout, std::s
 
 std::span<const MessageMapEntry<CImportDlg>> CImportDlg::MessageMap() {
     static const MessageMapEntry<CImportDlg> entries[] = {
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CImportDlg::OnHelp),
+        OnCommandEntry<CImportDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CImportDlg::OnHelp),
     };
     return entries;
 }
@@ -33,10 +33,6 @@ void CImportDlg::OnOK() {
         m_policy = DuplicatePolicy::Skip;
     }
     EndDialog(IDOK);
-}
-
-void CImportDlg::OnHelp() {
-    ShowHelp();
 }
 
 DWORD CImportDlg::HelpContext() const {

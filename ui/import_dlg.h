@@ -27,8 +27,7 @@ class CImportDlg : public CMappedDialog<CImportDlg> {
     BOOL OnInitDialog() override;
     // Takes the choice and ends with IDOK.
     void OnOK() override;
-    // The Help button (and F1): the import's help context.
-    void OnHelp();
+    // IDH_IMPORT, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:

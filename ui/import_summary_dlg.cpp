@@ -10,7 +10,7 @@ CImportSummaryDlg::CImportSummaryDlg(HWND parent, std::string summary)
 
 std::span<const MessageMapEntry<CImportSummaryDlg>> CImportSummaryDlg::MessageMap() {
     static const MessageMapEntry<CImportSummaryDlg> entries[] = {
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CImportSummaryDlg::OnHelp),
+        OnCommandEntry<CImportSummaryDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CImportSummaryDlg::OnHelp),
     };
     return entries;
 }
@@ -26,10 +26,6 @@ BOOL CImportSummaryDlg::OnInitDialog() {
     SetDlgItemTextW(m_hWnd, IDC_IMPORT_SUMMARY, wide.data());
     GotoDlgCtrl(::GetDlgItem(m_hWnd, IDOK));
     return FALSE;
-}
-
-void CImportSummaryDlg::OnHelp() {
-    ShowHelp();
 }
 
 DWORD CImportSummaryDlg::HelpContext() const {

@@ -19,8 +19,7 @@ class CImportSummaryDlg : public CMappedDialog<CImportSummaryDlg> {
   protected:
     // Shows the summary; the focus on OK.
     BOOL OnInitDialog() override;
-    // The Help button (and F1): the import's help context.
-    void OnHelp();
+    // IDH_IMPORT, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:

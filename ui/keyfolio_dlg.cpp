@@ -31,7 +31,7 @@ const MessageMapEntry<CKeyfolioDlg> kMessageMap[] = {
     OnCommandEntry(IDC_CANCEL_ENTRY, BN_CLICKED, &CKeyfolioDlg::OnCancelEntry),
     OnCommandEntry(IDC_DESCRIPTION, CBN_SELENDOK, &CKeyfolioDlg::OnSelectDescription),
     OnCommandEntry(IDC_DELETE, BN_CLICKED, &CKeyfolioDlg::OnDelete),
-    OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CKeyfolioDlg::OnHelpButton),
+    OnCommandEntry<CKeyfolioDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CKeyfolioDlg::OnHelp),
     OnCommandEntry(IDC_SAVE, BN_CLICKED, &CKeyfolioDlg::OnSave),
     OnCommandEntry(IDC_DESCRIPTION, CBN_EDITCHANGE, &CKeyfolioDlg::OnFieldChange),
     OnCommandEntry(IDC_URL, EN_CHANGE, &CKeyfolioDlg::OnFieldChange),
@@ -213,8 +213,8 @@ void CKeyfolioDlg::ShowPictures() {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     std::vector<HBITMAP> shown;
     auto mapped = [&](const CWnd& control, const ArtIds& ids) {
-        HBITMAP bitmap = LoadMappedBitmap(AfxGetResourceHandle(), FittingArtId(control.m_hWnd, ids),
-                                          RGB(255, 0, 255), face);
+        HBITMAP bitmap = LoadMappedBitmap(AfxGetResourceHandle(),
+                                          FittingArtId(control.m_hWnd, ids), RGB(255, 0, 255), face);
         if (bitmap)
             shown.push_back(bitmap);
         return bitmap;
@@ -226,8 +226,7 @@ void CKeyfolioDlg::ShowPictures() {
         if (previous && previous != now)
             DeleteObject(previous);
     };
-    HBITMAP bitmap =
-        mapped(m_picDescription, {IDB_INDEX_CARD, IDB_INDEX_CARD_150, IDB_INDEX_CARD_200});
+    HBITMAP bitmap = mapped(m_picDescription, {IDB_INDEX_CARD, IDB_INDEX_CARD_150, IDB_INDEX_CARD_200});
     replace(m_picDescription.SetBitmap(bitmap), bitmap);
     bitmap = mapped(m_picCredentials, {IDB_PADLOCK, IDB_PADLOCK_150, IDB_PADLOCK_200});
     replace(m_picCredentials.SetBitmap(bitmap), bitmap);
@@ -338,10 +337,6 @@ void CKeyfolioDlg::OnAbout() {
 void CKeyfolioDlg::RunAboutBox() {
     CAboutDlg about;
     about.DoModal();
-}
-
-void CKeyfolioDlg::OnHelpButton() {
-    ShowHelp();
 }
 
 void CKeyfolioDlg::OnOK() {}

@@ -6,6 +6,7 @@
 
 #include "keeper/keeper_session.h"
 #include "framework/dialog.h"
+#include "help/context_ids.h"
 #include "ui/entry_state.h"
 #include "ui/password_edit.h"
 
@@ -100,9 +101,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     std::string m_strHint;
     std::string m_strURL;
     std::string m_strUserName;
-    HICON m_hIcon = nullptr; // the window's icon as shown: the standard one, or m_hScaledIcon
+    HICON m_hIcon = nullptr; // the window's icon as shown: m_hScaledIcon once the window is made
 
-    // Offers to save unsaved changes (message 108): IDYES when they were
+    // Offers to save unsaved changes (IDS_PROMPT_SAVE): IDYES when they were
     // stored, IDNO when there were none or the user dropped them, IDCANCEL
     // when the caller must stop.
     int PromptSave();
@@ -114,8 +115,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Stores the fields as the current entry and writes the file; `bSelect`
     // selects the saved description in the list. True when stored.
     bool SaveEntry(bool bSelect);
-    // False, after message 115 naming the first field whose text the active
-    // code page cannot hold (that field then has the focus); true when all fit.
+    // False, after IDS_CHARACTERS_NOT_STORABLE naming the first field whose
+    // text the active code page cannot hold (that field then has the focus);
+    // true when all fit.
     bool FieldsFitCodePage();
     // Sets the workflow state and enables the controls as it says.
     void ApplyState(EntryState state);
@@ -132,7 +134,6 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     void OnLaunch();
     void OnGeneratePassword();
     void OnAbout();
-    void OnHelpButton();
     LRESULT OnRestoreDescription(WPARAM, LPARAM);
     LRESULT OnShowLogin(WPARAM, LPARAM);
     // Coming to the front (WM_ACTIVATE, see OnMessage): the file is read
@@ -153,7 +154,8 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // The description box takes the focus when the control that has it is
     // disabled (after Save, Cancel and Delete).
     int FocusHomeId() const override;
-    DWORD HelpContext() const override { return 100; }
+    // The Help button (the base's OnHelp) and F1.
+    DWORD HelpContext() const override { return IDH_MAIN_WINDOW; }
     void DoDataExchange(CDataExchange& dx) override;
     BOOL OnInitDialog() override;
     // Behind the Security dialog shown ahead (Run): runs it now, before any
@@ -215,7 +217,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
 
     std::vector<HBITMAP> m_mappedBitmaps;
     HICON m_hStandardIcon = nullptr; // the program's icon at the standard size (shared)
-    HICON m_hScaledIcon = nullptr;   // its larger image for a larger scale, the window's own
+    HICON m_hScaledIcon = nullptr;   // its image for the window's scale, the window's own
     // The Security dialog shown ahead of the window (Run) until it runs.
     std::unique_ptr<CSecurityDlg> m_pLogin;
     bool m_bSettingDescription = false;

@@ -1,6 +1,6 @@
 #include "ui/launch_command.h"
 
-#include "framework/test_seams.h"
+#include "framework/system_services.h"
 
 #include <windows.h>
 
@@ -50,6 +50,6 @@ void LaunchUrl(const std::string& url) {
     if (url.empty())
         return;
     LaunchCommand command = SplitLaunchCommand(url);
-    test_seams::InvokeShellExecute(nullptr, "open", command.target.c_str(),
-                                   command.parameters.c_str(), nullptr, SW_SHOWNORMAL);
+    Services().ShellExecuteFile(nullptr, "open", command.target.c_str(), command.parameters.c_str(),
+                                nullptr, SW_SHOWNORMAL);
 }

@@ -3,6 +3,7 @@
 #include "framework/app.h"
 #include "framework/ddx.h"
 #include "framework/message_box.h"
+#include "help/context_ids.h"
 #include "passgen/passgen.h"
 #include "keeper/passgen_rules.h"
 #include "resource.h"
@@ -13,7 +14,6 @@ const int kMinLength = kPassgenMinLength;
 const int kMaxLength = kPassgenMaxLength;
 const int kMaxPasswordChars = 50;
 const int kLengthTypingLimit = 2;
-const DWORD kHelpContext = 101;
 
 // The message that tells why no password was made.
 UINT MessageFor(PassgenResult result) {
@@ -36,7 +36,7 @@ CPassgenDlg::CPassgenDlg(HWND parent) : CMappedDialog<CPassgenDlg>(IDD_PASSGEN, 
 std::span<const MessageMapEntry<CPassgenDlg>> CPassgenDlg::MessageMap() {
     static const MessageMapEntry<CPassgenDlg> entries[] = {
         OnCommandEntry(IDC_GENERATE, BN_CLICKED, &CPassgenDlg::OnGenerate),
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CPassgenDlg::OnHelpButton),
+        OnCommandEntry<CPassgenDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CPassgenDlg::OnHelp),
     };
     return entries;
 }
@@ -94,12 +94,8 @@ void CPassgenDlg::OnGenerate() {
     m_btnOK.EnableWindow(TRUE);
 }
 
-void CPassgenDlg::OnHelpButton() {
-    ShowHelp();
-}
-
 DWORD CPassgenDlg::HelpContext() const {
-    return kHelpContext;
+    return IDH_GENERATOR;
 }
 
 void CPassgenDlg::OnDestroy() {

@@ -35,15 +35,14 @@ class CPassgenDlg : public CMappedDialog<CPassgenDlg> {
 
     // The Generate button: reads and validates the fields, generates a
     // password from the system's random source (or shows the rule it breaks,
-    // message 111 or 110, or 116 when the source fails), shows it
-    // and enables OK.
+    // IDS_NEED_TYPE or IDS_NEED_CASE, or IDS_RANDOM_FAILED when the source
+    // fails), shows it and enables OK.
     void OnGenerate();
-    // The Help button: help context 101.
-    void OnHelpButton();
 
   protected:
     // The length's up-down control.
     bool HoldsCommonControls() const override { return true; }
+    // IDH_GENERATOR, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
     void DoDataExchange(CDataExchange& dx) override;
     // Reads the settings, limits typing in the length field to two

@@ -1,13 +1,14 @@
 // The main window's masked password field. A standard masked edit control
 // refuses to copy its text; this one copies the real selected characters to
 // the clipboard on WM_COPY and WM_CUT (Ctrl+C, Ctrl+X) and replaces the edit
-// control's right-click menu with the program's own (menu 130), whose Copy
-// and Cut work in the field. Only its own thread gets it to copy: a WM_COPY
-// or WM_CUT sent by another thread or program is refused. A password it put
-// on the clipboard is taken off again after a delay (the setting [Clipboard]
-// ClearAfterSeconds, default 30, 0 never) and when the field goes with the
-// program, unless something else was put on the clipboard meanwhile.
-// Everything else keeps the standard edit control's behaviour.
+// control's right-click menu with the program's own (IDR_PASSWORD_MENU),
+// whose Copy and Cut work in the field. Only its own thread gets it to copy:
+// a WM_COPY or WM_CUT sent by another thread or program is refused. A
+// password it put on the clipboard is taken off again after a delay (the
+// setting [Clipboard] ClearAfterSeconds, default 30, 0 never) and when the
+// field goes with the program, unless something else was put on the
+// clipboard meanwhile. Everything else keeps the standard edit control's
+// behaviour.
 #pragma once
 
 #include "framework/wnd.h"

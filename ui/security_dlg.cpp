@@ -6,13 +6,13 @@
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
+#include "help/context_ids.h"
 #include "resource.h"
 #include "ui/change_password_dlg.h"
 #include "ui/trim.h"
 
 namespace {
 const int kMaxPasswordChars = static_cast<int>(kMaxMasterPasswordLength);
-const DWORD kSecurityHelpContext = 102;
 
 void ShowWarning(UINT stringId) {
     AfxMessageBox(stringId, MB_OK | MB_ICONEXCLAMATION);
@@ -24,7 +24,7 @@ CSecurityDlg::CSecurityDlg(HWND parent) : CMappedDialog(IDD_SECURITY, parent) {}
 std::span<const MessageMapEntry<CSecurityDlg>> CSecurityDlg::MessageMap() {
     static const MessageMapEntry<CSecurityDlg> entries[] = {
         OnCommandEntry(IDC_CHANGE, BN_CLICKED, &CSecurityDlg::OnChange),
-        OnCommandEntry(IDC_HELP_BUTTON, BN_CLICKED, &CSecurityDlg::OnHelp),
+        OnCommandEntry<CSecurityDlg>(IDC_HELP_BUTTON, BN_CLICKED, &CSecurityDlg::OnHelp),
     };
     return entries;
 }
@@ -115,10 +115,6 @@ void CSecurityDlg::OnChange() {
     UpdateData(false);
 }
 
-void CSecurityDlg::OnHelp() {
-    ShowHelp();
-}
-
 DWORD CSecurityDlg::HelpContext() const {
-    return kSecurityHelpContext;
+    return IDH_SECURITY;
 }

@@ -1,7 +1,9 @@
-// The Security dialog: asks for the master password when the program starts
-// (and again when another program changed the file's), and lets the user
-// change it. It works on the main window's file only through its keeper
-// session.
+// The Security dialog: asks for the master password and lets the user change
+// it. The main window shows it at the start (made ahead of the window, or
+// when the login comes), over the running window when another program
+// changed the file so that it no longer opens under the master password or
+// cannot be read, and over the locked window to unlock it. It works on the
+// file only through the keeper session it is given.
 #pragma once
 
 #include "framework/dialog.h"
@@ -20,42 +22,49 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // The session whose file the password opens; not owned. Set before
     // DoModal.
     KeeperSession* m_pSession = nullptr;
-    // The text of the password field (at most 20 characters); after a check,
-    // the password without its trailing white space.
+    // The password field's text (at most 20 characters) as Login or Change
+    // last read it, without its trailing white space; after a change, the
+    // new password. The session keeps its own copy of the password it opened
+    // the file with.
     SecretText m_strPassword;
 
     // DoModal ends with IDOK once Login has accepted a password (the session
     // is then open under it and holds what it read), and with IDCANCEL when
     // the user gives up.
 
-    // Reads the field and opens the session's file under the password
-    // without its trailing white space. True when the password is the
-    // file's, when there is no file yet, or when the file cannot be read
-    // through (message 102; the session is then open under the password and
-    // the next save keeps the file beside the new one). False when the
-    // password does not open the file, or when the field's text was refused
-    // (its prompt shown; the session untouched).
-    bool VerifyPassword();
-
     static std::span<const MessageMapEntry<CSecurityDlg>> MessageMap();
 
   protected:
     void DoDataExchange(CDataExchange& dx) override;
     // Login: ends with IDOK when VerifyPassword accepts, otherwise shows
-    // message 112 and stays open with the field as typed.
+    // IDS_WRONG_PASSWORD (none when the field's text was refused) and stays
+    // open with the field as typed.
     void OnOK() override;
-    // Change: needs the current password in the field (message 114 when it
-    // is wrong), then runs the Change Password dialog; on its OK the file, as
-    // it is then, is written at once under the new password, which the field
-    // then shows. A failed write shows message 103 (another program's change
-    // that keeps the file from being read, its own message) and leaves the
-    // password as it was.
+    // Change: needs the password of the file in the field
+    // (IDS_NEED_CURRENT_PASSWORD when it does not open it), then runs the
+    // Change Password dialog; on its OK the session writes the file, as it
+    // is then, under the new password, which the field then shows. A failed
+    // write leaves the password as it was, after IDS_CHANGED_OTHER_PASSWORD
+    // (another program changed the file's password meanwhile),
+    // IDS_CHANGED_UNREADABLE (another program's change keeps the file from
+    // being read), IDS_FILE_BUSY (another program held the file's save lock)
+    // or IDS_SAVE_FAILED.
     void OnChange();
-    // The Help button (and F1): help context 102.
-    void OnHelp();
+    // IDH_SECURITY, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:
+    // Login's and Change's check: reads the field and opens the session's
+    // file under the password without its trailing white space. True when
+    // the session opened: the file read under it, no file yet, something at
+    // the path that cannot be opened for reading (the session holds an empty
+    // database), or a damaged file, after IDS_LOAD_FAILED (the session holds
+    // what could be read, and the first save keeps the file beside the new
+    // one). False when the password does not open the file (the session as
+    // it was), or when the field's text was refused (its prompt shown; the
+    // session untouched).
+    bool VerifyPassword();
+
     // Set by VerifyPassword when the field's text was refused by the exchange.
     bool m_bFieldRefused = false;
 };

@@ -10,10 +10,14 @@
 // 3. The strong file's key (table): cleared when the master password
 //    changes, when the file is switched to classic, when a load finds the
 //    wrong password and when the database dies; a save reuses it uncleared.
+// 4. ScopedWipe (table): a string's or a byte vector's whole memory, past
+//    its size too, is all zero when the scope is left, normally or by an
+//    exception.
 #include "database/info_database.h"
 #include "database/info_database_probe.h"
 #include "database/strong_file.h"
 #include "database_test_support.h"
+#include "scoped_wipe.h"
 #include "secret_text.h"
 #include "secure_zero.h"
 
@@ -234,6 +238,48 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
         if (db) {
             EXPECT_EQ(Probe(*db).StrongFileKey().derived, !row.cleared);
         }
+        EXPECT_TRUE(AllClearedWereZero());
+    }
+}
+
+// Fills a buffer that a ScopedWipe watches with a secret cut to a few bytes,
+// so that most of the memory it owns lies past its size, and leaves the
+// scope, normally or by an exception. Tells where the memory was.
+template <class Buffer>
+void LeaveWatched(bool byException, const void*& memory, std::size_t& owned) {
+    try {
+        Buffer buffer(kLong.begin(), kLong.end());
+        ScopedWipe wipe(buffer);
+        buffer.resize(4);
+        memory = buffer.data();
+        owned = buffer.capacity();
+        if (byException)
+            throw std::runtime_error("error path");
+    } catch (const std::runtime_error&) {
+    }
+}
+
+// 4
+TEST_F(SecretMemory, ScopedWipeClearsTheWholeBuffer) {
+    struct Row {
+        const char* name;
+        void (*leave)(bool byException, const void*& memory, std::size_t& owned);
+        bool byException;
+    };
+    const Row rows[] = {
+        {"a string left normally", &LeaveWatched<std::string>, false},
+        {"a string left by an exception", &LeaveWatched<std::string>, true},
+        {"a byte vector left normally", &LeaveWatched<std::vector<unsigned char>>, false},
+        {"a byte vector left by an exception", &LeaveWatched<std::vector<unsigned char>>, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        g_cleared.clear();
+        const void* memory = nullptr;
+        std::size_t owned = 0;
+        row.leave(row.byException, memory, owned);
+        ASSERT_GE(owned, kLong.size());
+        EXPECT_TRUE(WasCleared(memory, owned));
         EXPECT_TRUE(AllClearedWereZero());
     }
 }

@@ -43,7 +43,7 @@ TEST(HelpWithTheGuide, OpensTheWindowsPageInHtmlHelp) {
         press.press(kind, open, [&] { return !html.calls.empty(); });
 
         ASSERT_EQ(html.calls.size(), 1u);
-        const test_seams::HtmlHelpCall& call = html.calls[0];
+        const test_services::HtmlHelpCall& call = html.calls[0];
         EXPECT_EQ(call.command, static_cast<UINT>(HH_HELP_CONTEXT));
         EXPECT_EQ(call.data, kind.context);
         EXPECT_EQ(call.file, GuidePath());
@@ -75,7 +75,7 @@ TEST(HelpWithTheGuide, NoHelpWindowIsReported) {
         ASSERT_EQ(html.calls.size(), 1u);
         EXPECT_EQ(html.calls[0].data, kind.context);
         ASSERT_EQ(boxes.Calls().size(), 1u);
-        const test_seams::MessageBoxCall& box = boxes.Calls()[0];
+        const test_services::MessageBoxCall& box = boxes.Calls()[0];
         EXPECT_EQ(box.text, "Failed to launch help.");
         EXPECT_EQ(box.caption, "Keyfolio");
         EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));

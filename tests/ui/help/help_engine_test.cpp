@@ -121,7 +121,7 @@ TEST_F(Help, TheProgramsEndClosesTheHelp) {
         EXPECT_EQ(AfxWinMain(GetModuleHandleA(nullptr)), 0);
 
         std::vector<UINT> commands;
-        for (const test_seams::HtmlHelpCall& call : html.calls)
+        for (const test_services::HtmlHelpCall& call : html.calls)
             commands.push_back(call.command);
         EXPECT_EQ(commands, row.commands);
         EXPECT_TRUE(winHelp.contexts.empty());

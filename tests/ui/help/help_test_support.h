@@ -10,7 +10,9 @@
 #include "framework/app.h"
 #include "help/context_ids.h"
 #include "resource.h"
+#include "support/dialog_pump.h"
 #include "support/ui_test_support.h"
+#include "support/win_help_calls.h"
 #include "ui/change_password_dlg.h"
 #include "ui/keyfolio_dlg.h"
 #include "ui/passgen_dlg.h"
@@ -97,50 +99,22 @@ class GuideBeside {
 class HtmlHelpCalls {
   public:
     explicit HtmlHelpCalls(bool windowComesUp = true) {
-        test_seams::SetHtmlHelpHandler([this, windowComesUp](const test_seams::HtmlHelpCall& c) {
-            calls.push_back(c);
-            return windowComesUp;
-        });
+        test_services::SetHtmlHelpHandler(
+            [this, windowComesUp](const test_services::HtmlHelpCall& c) {
+                calls.push_back(c);
+                return windowComesUp;
+            });
     }
-    ~HtmlHelpCalls() { test_seams::SetHtmlHelpHandler(nullptr); }
+    ~HtmlHelpCalls() { test_services::SetHtmlHelpHandler(nullptr); }
     HtmlHelpCalls(const HtmlHelpCalls&) = delete;
     HtmlHelpCalls& operator=(const HtmlHelpCalls&) = delete;
 
-    std::vector<test_seams::HtmlHelpCall> calls;
+    std::vector<test_services::HtmlHelpCall> calls;
 };
 
-// Takes WinHelp's place: records the help files and contexts asked for and
-// answers whether the engine started.
-class WinHelpCalls {
-  public:
-    explicit WinHelpCalls(bool engineStarts = true) {
-        test_seams::SetHelpHandler([this, engineStarts](const std::string& file, DWORD context) {
-            files.push_back(file);
-            contexts.push_back(context);
-            return engineStarts;
-        });
-    }
-    ~WinHelpCalls() { test_seams::SetHelpHandler(nullptr); }
-    WinHelpCalls(const WinHelpCalls&) = delete;
-    WinHelpCalls& operator=(const WinHelpCalls&) = delete;
-
-    std::vector<std::string> files;
-    std::vector<DWORD> contexts;
-};
-
-// Handles every waiting message as the dialog's modal loop would: the
-// dialog's PreTranslateMessage (the dialog keys) sees it first.
-inline void PumpThroughDialog(CDialog& dialog) {
-    for (int round = 0; round < 3; ++round) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!dialog.PreTranslateMessage(&message)) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        }
-    }
-}
+// WinHelp's stand-in, and the modal loop's handling of waiting messages.
+using ui_test::PumpThroughDialog;
+using ui_test::WinHelpCalls;
 
 // A key pressed and released on the window with the focus, through the
 // dialog's message handling; with `alt`, as a system key with Alt held.

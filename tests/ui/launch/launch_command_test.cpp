@@ -12,7 +12,7 @@
 //     arguments it receives are the parameters as typed.
 #include "ui/launch_command.h"
 
-#include "framework/test_seams.h"
+#include "support/test_services.h"
 
 #include <gtest/gtest.h>
 
@@ -61,11 +61,11 @@ const SplitCase kSplitCases[] = {
 class ShellCalls {
   public:
     ShellCalls() {
-        test_seams::SetShellHandler(
-            [this](const test_seams::ShellCall& call) { calls.push_back(call); });
+        test_services::SetShellHandler(
+            [this](const test_services::ShellCall& call) { calls.push_back(call); });
     }
-    ~ShellCalls() { test_seams::SetShellHandler(nullptr); }
-    std::vector<test_seams::ShellCall> calls;
+    ~ShellCalls() { test_services::SetShellHandler(nullptr); }
+    std::vector<test_services::ShellCall> calls;
 };
 
 TEST(LaunchSplit, TargetAndParametersFromEveryKindOfText) {

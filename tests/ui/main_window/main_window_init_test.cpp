@@ -16,6 +16,7 @@
 //    cannot start, the framework's "Failed to launch help." and the window
 //    stays open.
 #include "main_window_test_support.h"
+#include "support/win_help_calls.h"
 
 #include <gtest/gtest.h>
 
@@ -212,26 +213,9 @@ TEST_F(MainWindowInit, EveryBoundIdIsInTheTemplate) {
 }
 
 // 8
-class HelpEngine {
-  public:
-    explicit HelpEngine(bool starts) {
-        test_seams::SetHelpHandler([this, starts](const std::string& file, DWORD context) {
-            files.push_back(file);
-            contexts.push_back(context);
-            return starts;
-        });
-    }
-    ~HelpEngine() { test_seams::SetHelpHandler(nullptr); }
-    HelpEngine(const HelpEngine&) = delete;
-    HelpEngine& operator=(const HelpEngine&) = delete;
-
-    std::vector<std::string> files;
-    std::vector<DWORD> contexts;
-};
-
 TEST_F(MainWindowInit, HelpOpensContext100) {
     HWND hwnd = Open();
-    HelpEngine engine(true);
+    ui_test::WinHelpCalls engine(true);
     ui_test::Click(hwnd, IDC_HELP_BUTTON);
     EXPECT_EQ(engine.contexts, std::vector<DWORD>{100});
     EXPECT_EQ(engine.files, std::vector<std::string>{AfxGetApp()->m_strHelpFilePath});
@@ -240,11 +224,11 @@ TEST_F(MainWindowInit, HelpOpensContext100) {
 
 TEST_F(MainWindowInit, HelpEngineFailingShowsTheFrameworksMessage) {
     HWND hwnd = Open();
-    HelpEngine engine(false);
+    ui_test::WinHelpCalls engine(false);
     ui_test::Click(hwnd, IDC_HELP_BUTTON);
     EXPECT_EQ(engine.contexts, std::vector<DWORD>{100});
     ASSERT_EQ(m_boxes.Calls().size(), 1u);
-    const test_seams::MessageBoxCall& box = m_boxes.Calls()[0];
+    const test_services::MessageBoxCall& box = m_boxes.Calls()[0];
     EXPECT_EQ(box.stringId, 0u);
     EXPECT_EQ(box.text, "Failed to launch help.");
     EXPECT_EQ(box.caption, "Keyfolio");

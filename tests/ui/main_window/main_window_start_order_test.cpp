@@ -175,7 +175,7 @@ class StartOrder : public ::testing::Test {
   protected:
     void SetUp() override { ui_test::ClearProfileSection("Location"); }
     void TearDown() override {
-        test_seams::SetDialogOpenedHandler(nullptr);
+        test_services::SetDialogOpenedHandler(nullptr);
         AfxGetApp()->m_pMainWnd = nullptr;
         ui_test::ClearProfileSection("Location");
     }
@@ -204,7 +204,7 @@ class StartOrder : public ::testing::Test {
                 }
             });
         };
-        test_seams::SetDialogOpenedHandler([&](CDialog& opened) {
+        test_services::SetDialogOpenedHandler([&](CDialog& opened) {
             if (opened.TemplateId() != IDD_SECURITY) {
                 // The main window's loop runs: the login has ended before
                 // the Security dialog's loop could report it (it took a
@@ -230,7 +230,7 @@ class StartOrder : public ::testing::Test {
             postAfterLogin();
         });
         const INT_PTR result = dialog.Run();
-        test_seams::SetDialogOpenedHandler(nullptr);
+        test_services::SetDialogOpenedHandler(nullptr);
         AfxGetApp()->m_pMainWnd = nullptr;
         return result;
     }

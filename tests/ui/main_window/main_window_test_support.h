@@ -8,6 +8,8 @@
 
 #include "framework/app.h"
 #include "resource.h"
+#include "support/dialog_pump.h"
+#include "support/pixels.h"
 #include "support/ui_test_support.h"
 #include "ui/keyfolio_dlg.h"
 
@@ -27,20 +29,8 @@ inline void LoginWithEmptyPassword(CDialog& security) {
     ui_test::Click(security.m_hWnd, IDOK);
 }
 
-// Handles every waiting message as the dialog's modal loop would: the
-// dialog's PreTranslateMessage sees it first (the tooltip relay, the dialog
-// keys), then it is translated and dispatched.
-inline void PumpThroughDialog(CDialog& dialog) {
-    for (int round = 0; round < 3; ++round) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!dialog.PreTranslateMessage(&message)) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        }
-    }
-}
+// The modal loop's handling of waiting messages.
+using ui_test::PumpThroughDialog;
 
 // A key pressed and released on `target` (the window with the focus), through
 // the dialog's message loop.
@@ -60,39 +50,6 @@ inline HWND TypingWindow(HWND dialog, int id) {
     if (id == IDC_DESCRIPTION && GetComboBoxInfo(control, &info) && info.hwndItem)
         return info.hwndItem;
     return control;
-}
-
-// A bitmap's pixels read back as 32-bit colours, top row first.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<COLORREF> colours; // RGB() values, row by row
-
-    COLORREF At(int x, int y) const { return colours[static_cast<size_t>(y) * width + x]; }
-};
-
-inline Pixels ReadPixels(HBITMAP bitmap) {
-    Pixels pixels;
-    BITMAP info = {};
-    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info))
-        return pixels;
-    pixels.width = info.bmWidth;
-    pixels.height = info.bmHeight;
-    BITMAPINFO request = {};
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = info.bmWidth;
-    request.bmiHeader.biHeight = -info.bmHeight; // top row first
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    request.bmiHeader.biCompression = BI_RGB;
-    std::vector<DWORD> raw(static_cast<size_t>(info.bmWidth) * info.bmHeight);
-    HDC screen = GetDC(nullptr);
-    int rows = GetDIBits(screen, bitmap, 0, info.bmHeight, raw.data(), &request, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (rows != info.bmHeight)
-        return Pixels{};
-    for (DWORD quad : raw) // 0x00RRGGBB
-        pixels.colours.push_back(RGB((quad >> 16) & 0xFF, (quad >> 8) & 0xFF, quad & 0xFF));
-    return pixels;
 }
 
 // The saved position, or nothing when a key is missing.

@@ -11,6 +11,7 @@
 //    100, generator 101, Security 102, Change Password 103); when help
 //    cannot start, "Failed to launch help." as for the Help button.
 #include "support/keyboard_mouse.h"
+#include "support/win_help_calls.h"
 #include "workflow_support.h"
 
 #include <functional>
@@ -21,19 +22,6 @@ namespace {
 
 using ui_test::PressAltKey;
 using ui_test::PressKey;
-
-// Records help requests; `starts` says whether the help engine starts.
-class HelpCalls {
-  public:
-    explicit HelpCalls(bool starts = true) {
-        test_seams::SetHelpHandler([this, starts](const std::string&, DWORD context) {
-            contexts.push_back(context);
-            return starts;
-        });
-    }
-    ~HelpCalls() { test_seams::SetHelpHandler(nullptr); }
-    std::vector<DWORD> contexts;
-};
 
 void FocusOn(HWND dialog, int id) {
     SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
@@ -203,7 +191,7 @@ void RunDialogKeys(WorkflowTest& test, const std::vector<DialogKeyRow>& rows,
         ui_test::MakeForeground(d);
         for (const DialogKeyRow& row : rows) {
             SCOPED_TRACE(row.name);
-            HelpCalls help;
+            ui_test::WinHelpCalls help;
             FocusOn(d, row.from);
             ASSERT_EQ(FocusedId(), row.from);
             SetDlgItemTextA(d, IDC_PASSGEN_RESULT, "");
@@ -246,7 +234,7 @@ TEST_F(DialogKeys, SecurityAndChangePasswordKeys) {
         ui_test::MakeForeground(s);
         for (const DialogKeyRow& row : securityRows) {
             SCOPED_TRACE(row.name);
-            HelpCalls help;
+            ui_test::WinHelpCalls help;
             FocusOn(s, row.from);
             PressAltKey(row.letter);
             EXPECT_EQ(FocusedId(), row.focused);
@@ -273,7 +261,7 @@ TEST_F(DialogKeys, F1OpensTheHelpOfTheActiveDialog) {
     MakeFile(Path(), "", {kBank});
     for (const F1Row row : {F1Row{"help starts", true}, F1Row{"help fails", false}}) {
         SCOPED_TRACE(row.name);
-        HelpCalls help(row.starts);
+        ui_test::WinHelpCalls help(row.starts);
         m_boxes.Clear();
         m_dialogs.Then([](CDialog& security) {
             HWND s = security.m_hWnd;

@@ -14,7 +14,7 @@
 //    Alt+M merges, Alt+S skips.
 #include "workflow_support.h"
 
-#include "framework/test_seams.h"
+#include "support/test_services.h"
 #include "help/context_ids.h"
 
 #include "keeper/keeper_session.h"
@@ -158,7 +158,7 @@ TEST_F(Conflicts, F1AndTheAccessKeys) {
     MakeFile(Path(), "Secret", {kBank});
     MakeFile(Copy(), "Other", {kShop});
     std::vector<DWORD> contexts;
-    test_seams::SetHelpHandler([&](const std::string&, DWORD context) {
+    test_services::SetHelpHandler([&](const std::string&, DWORD context) {
         contexts.push_back(context);
         return true;
     });
@@ -183,7 +183,7 @@ TEST_F(Conflicts, F1AndTheAccessKeys) {
             ui_test::PressAltKey('S');
         });
     OpenWindow();
-    test_seams::SetHelpHandler(nullptr);
+    test_services::SetHelpHandler(nullptr);
     ASSERT_FALSE(Closed());
     EXPECT_EQ(contexts, (std::vector<DWORD>{IDH_CONFLICTS, IDH_CONFLICTS}));
     EXPECT_EQ(focusedAfterAltC, IDC_CONFLICT_LIST);

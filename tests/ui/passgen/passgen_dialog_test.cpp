@@ -359,14 +359,14 @@ TEST_F(PassgenDialog, OkRefusedWhileTheLengthIsOutOfRange) {
 TEST_F(PassgenDialog, HelpOpensContext101) {
     std::vector<DWORD> contexts;
     std::string file;
-    test_seams::SetHelpHandler([&](const std::string& helpFile, DWORD context) {
+    test_services::SetHelpHandler([&](const std::string& helpFile, DWORD context) {
         contexts.push_back(context);
         file = helpFile;
         return true;
     });
     HWND dlg = Open();
     ui_test::Click(dlg, IDC_HELP_BUTTON);
-    test_seams::SetHelpHandler(nullptr);
+    test_services::SetHelpHandler(nullptr);
     EXPECT_EQ(contexts, std::vector<DWORD>{101});
     EXPECT_EQ(file, AfxGetApp()->m_strHelpFilePath);
     EXPECT_TRUE(boxes.Calls().empty());

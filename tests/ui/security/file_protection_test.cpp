@@ -22,6 +22,7 @@
 #include "file_layer.h"
 #include "database/strong_file.h"
 #include "support/keyboard_mouse.h"
+#include "support/win_help_calls.h"
 #include "ui/file_protection_dlg.h"
 #include "ui/security_dlg.h"
 
@@ -262,14 +263,14 @@ TEST_F(FileProtection, AFailedSaveKeepsFileAndFormat) {
 // 5
 TEST_F(FileProtection, HelpOpensContext104) {
     LogIn(FileFormat::Classic);
-    HelpCalls help;
+    ui_test::WinHelpCalls help;
     CFileProtectionDlg dialog(m_folder.Session());
     ASSERT_TRUE(dialog.Create());
     ui_test::Click(dialog.m_hWnd, IDC_HELP_BUTTON);
     ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
     ui_test::PressKey(VK_F1);
     ui_test::PumpInput();
-    EXPECT_EQ(help.Contexts(), (std::vector<DWORD>{104, 104}));
+    EXPECT_EQ(help.contexts, (std::vector<DWORD>{104, 104}));
     EXPECT_FALSE(dialog.HasEnded());
     EXPECT_TRUE(m_boxes.Ids().empty());
     dialog.EndDialog(IDCANCEL);

@@ -9,6 +9,7 @@
 #include "security_test_support.h"
 
 #include "framework/app.h"
+#include "support/win_help_calls.h"
 #include "ui/change_password_dlg.h"
 #include "ui/security_dlg.h"
 
@@ -86,16 +87,16 @@ TEST(HelpButton, OpensTheHelpFileAtTheDialogsContext) {
     for (const HelpCase& row : kHelp) {
         SCOPED_TRACE(row.name);
         ui_test::MessageBoxes boxes;
-        security_test::HelpCalls help;
+        ui_test::WinHelpCalls help;
         KeeperSession database;
         auto dialog = kDialogs[row.dialog].make(database);
         ASSERT_TRUE(dialog->Create());
 
         ui_test::Click(dialog->m_hWnd, IDC_HELP_BUTTON);
 
-        EXPECT_EQ(help.Contexts(), std::vector<DWORD>{row.context});
-        ASSERT_EQ(help.Files().size(), 1u);
-        EXPECT_EQ(help.Files()[0], AfxGetApp()->m_strHelpFilePath);
+        EXPECT_EQ(help.contexts, std::vector<DWORD>{row.context});
+        ASSERT_EQ(help.files.size(), 1u);
+        EXPECT_EQ(help.files[0], AfxGetApp()->m_strHelpFilePath);
         EXPECT_TRUE(boxes.Calls().empty());
         EXPECT_FALSE(dialog->HasEnded());
     }
@@ -105,14 +106,14 @@ TEST(HelpButton, ReportsAnEngineThatCannotStart) {
     for (const HelpCase& row : kHelp) {
         SCOPED_TRACE(row.name);
         ui_test::MessageBoxes boxes;
-        security_test::HelpCalls help(false);
+        ui_test::WinHelpCalls help(false);
         KeeperSession database;
         auto dialog = kDialogs[row.dialog].make(database);
         ASSERT_TRUE(dialog->Create());
 
         ui_test::Click(dialog->m_hWnd, IDC_HELP_BUTTON);
 
-        EXPECT_EQ(help.Contexts(), std::vector<DWORD>{row.context});
+        EXPECT_EQ(help.contexts, std::vector<DWORD>{row.context});
         ASSERT_EQ(boxes.Calls().size(), 1u);
         EXPECT_EQ(boxes.Calls()[0].text, "Failed to launch help.");
         EXPECT_EQ(boxes.Calls()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));

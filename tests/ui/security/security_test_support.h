@@ -1,14 +1,14 @@
 // Shared pieces of the master-password dialog tests: a database file in a
-// folder of its own, made and read back through a database of its own; a
-// recorder for the help engine; and actions for the Change Password dialog
-// when the Security dialog opens it modally.
+// folder of its own, made and read back through a database of its own; and
+// actions for the Change Password dialog when the Security dialog opens it
+// modally.
 #pragma once
 
 #include "database/info_database.h"
 #include "keeper/keeper_session.h"
 #include "database/info_database_probe.h"
 #include "framework/dialog.h"
-#include "framework/test_seams.h"
+#include "support/test_services.h"
 #include "resource.h"
 #include "support/ui_test_support.h"
 
@@ -116,29 +116,6 @@ class DatabaseFolder {
     ui_test::TempFolder m_folder;
     std::string m_path;
     KeeperSession m_session;
-};
-
-// Takes the help engine's place: records the contexts asked for and answers
-// whether the engine started.
-class HelpCalls {
-  public:
-    explicit HelpCalls(bool engineStarts = true) {
-        test_seams::SetHelpHandler([this, engineStarts](const std::string& file, DWORD context) {
-            m_files.push_back(file);
-            m_contexts.push_back(context);
-            return engineStarts;
-        });
-    }
-    ~HelpCalls() { test_seams::SetHelpHandler(nullptr); }
-    HelpCalls(const HelpCalls&) = delete;
-    HelpCalls& operator=(const HelpCalls&) = delete;
-
-    const std::vector<DWORD>& Contexts() const { return m_contexts; }
-    const std::vector<std::string>& Files() const { return m_files; }
-
-  private:
-    std::vector<DWORD> m_contexts;
-    std::vector<std::string> m_files;
 };
 
 // The state of the Change Password dialog when its OK button had been

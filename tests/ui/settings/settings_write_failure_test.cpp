@@ -111,7 +111,7 @@ TEST_F(FailedWriting, IsToldOnceNamingTheFile) {
             if (HasFatalFailure())
                 return;
             ASSERT_EQ(m_boxes.Calls().size(), 1u);
-            const test_seams::MessageBoxCall& box = m_boxes.Calls()[0];
+            const test_services::MessageBoxCall& box = m_boxes.Calls()[0];
             EXPECT_EQ(box.stringId, static_cast<UINT>(IDS_SETTINGS_NOT_SAVED));
             EXPECT_EQ(box.text,
                       FormatMessageText(LoadResourceString(IDS_SETTINGS_NOT_SAVED).c_str(),

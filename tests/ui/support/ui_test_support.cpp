@@ -82,7 +82,7 @@ std::vector<std::string> ListItems(HWND dialog, int id) {
 }
 
 MessageBoxes::MessageBoxes() {
-    test_seams::SetMessageBoxHandler([this](const test_seams::MessageBoxCall& call) {
+    test_services::SetMessageBoxHandler([this](const test_services::MessageBoxCall& call) {
         m_calls.push_back(call);
         if (m_answers.empty())
             return IDOK;
@@ -93,7 +93,7 @@ MessageBoxes::MessageBoxes() {
 }
 
 MessageBoxes::~MessageBoxes() {
-    test_seams::SetMessageBoxHandler(nullptr);
+    test_services::SetMessageBoxHandler(nullptr);
 }
 
 MessageBoxes& MessageBoxes::Answer(int answer) {
@@ -109,7 +109,7 @@ std::vector<UINT> MessageBoxes::Ids() const {
 }
 
 ModalDialogs::ModalDialogs() {
-    test_seams::SetDialogOpenedHandler([this](CDialog& dialog) {
+    test_services::SetDialogOpenedHandler([this](CDialog& dialog) {
         m_opened.push_back(dialog.TemplateId());
         if (m_actions.empty()) {
             ++m_unexpected;
@@ -123,7 +123,7 @@ ModalDialogs::ModalDialogs() {
 }
 
 ModalDialogs::~ModalDialogs() {
-    test_seams::SetDialogOpenedHandler(nullptr);
+    test_services::SetDialogOpenedHandler(nullptr);
 }
 
 ModalDialogs& ModalDialogs::Then(Action action) {

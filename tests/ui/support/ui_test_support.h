@@ -1,11 +1,11 @@
 // Helpers for the window tests: the real dialogs are created in-process from
 // the real templates and driven with the messages a user's actions produce;
-// message boxes and nested modal dialogs are answered through the framework's
-// test seams.
+// message boxes and nested modal dialogs are answered through the tests' own
+// system services (test_services.h).
 #pragma once
 
 #include "framework/dialog.h"
-#include "framework/test_seams.h"
+#include "support/test_services.h"
 
 #include <windows.h>
 
@@ -44,12 +44,12 @@ class MessageBoxes {
     MessageBoxes& Answer(int answer);
     // String numbers of the boxes shown so far (0 for a framework prompt).
     std::vector<UINT> Ids() const;
-    const std::vector<test_seams::MessageBoxCall>& Calls() const { return m_calls; }
+    const std::vector<test_services::MessageBoxCall>& Calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
 
   private:
     std::deque<int> m_answers;
-    std::vector<test_seams::MessageBoxCall> m_calls;
+    std::vector<test_services::MessageBoxCall> m_calls;
 };
 
 // Acts on dialogs that the code under test runs modally: each opened dialog
