@@ -23,7 +23,7 @@ class CWinApp : public CProgram {
     CWinApp& operator=(const CWinApp&) = delete;
 
     // Called once at start with everything below filled in. The program's
-    // start-up work; returning FALSE ends the program without a message loop.
+    // start-up work; returning false ends the program without a message loop.
     virtual bool InitInstance() { return false; }
     // Called once after InitInstance, as the program ends: closes the help
     // windows opened during the run. Returns the program's exit code, 0.

@@ -39,9 +39,9 @@ class CDialog : public CWnd {
     bool Create(HWND parent = nullptr);
     // Ends the dialog with `result`.
     void EndDialog(INT_PTR result);
-    // TRUE: reads the controls into the members and validates (stops at the
-    // first failure, which it reports); FALSE: fills the controls. Control
-    // notifications are held back meanwhile. Returns FALSE on a failed read.
+    // true: reads the controls into the members and validates (stops at the
+    // first failure, which it reports); false: fills the controls. Control
+    // notifications are held back meanwhile. Returns false on a failed read.
     bool UpdateData(bool saveAndValidate = true);
 
     UINT TemplateId() const { return m_nTemplateId; }
@@ -58,7 +58,7 @@ class CDialog : public CWnd {
     // Centres the window over `area` (screen coordinates).
     void CenterOver(const RECT& area) const;
 
-    // Lets the dialog look at a message before it is dispatched; TRUE means
+    // Lets the dialog look at a message before it is dispatched; true means
     // it was handled. The base moves the focus for an access key that several
     // controls share (access_keys.h) and hands everything else to
     // IsDialogMessage.
