@@ -34,14 +34,6 @@ std::span<const unsigned char> BytesOf(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-std::string Joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
-}
-
 bool ParsePolicy(const std::string& text, DuplicatePolicy& policy) {
     if (text == "skip") {
         policy = DuplicatePolicy::Skip;
@@ -199,18 +191,8 @@ int RunImport(CommandRun& run) {
                      saved.result == SaveResult::NothingToSave;
     if (ran) {
         run.Print(shownPath + " read as " + report.layout + ".");
-        if (!report.intoComments.empty()) {
-            run.Print("Columns without a field of their own went into the comments, each value "
-                      "under its column's name: " +
-                      Joined(report.intoComments) + ".");
-        }
-        if (!report.leftOut.empty()) {
-            run.Print("The exporting program's bookkeeping columns were left out: " +
-                      Joined(report.leftOut) + ".");
-        }
-        if (report.emptyRows > 0) {
-            run.Print("Skipped " + std::to_string(report.emptyRows) + " empty row" +
-                      (report.emptyRows == 1 ? "." : "s."));
+        for (const std::string& line : ImportHandlingLines(report)) {
+            run.Print(line);
         }
         for (const std::string& notice : report.notices) {
             run.Print(shownPath + " " + notice);

@@ -109,7 +109,8 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
                 continue()
             endif()
             add_executable(ui_${group}_tests ${group_sources} $<TARGET_OBJECTS:keyfolio_res>)
-            target_include_directories(ui_${group}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
+            target_include_directories(ui_${group}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui
+                                       ${TESTS_INCLUDE_DIR})
             target_link_libraries(ui_${group}_tests PRIVATE keyfolio_ui gtest)
             add_test(NAME ui_${group}_tests COMMAND ui_${group}_tests)
             set_tests_properties(ui_${group}_tests PROPERTIES SKIP_RETURN_CODE 77)
@@ -238,7 +239,8 @@ endif()
 file(GLOB CLI_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/cli/unit/*.cpp ${CMAKE_SOURCE_DIR}/tests/cli/windows/*.cpp)
 add_executable(cli_unit_tests ${CLI_UNIT_TEST_SOURCES})
-target_include_directories(cli_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/cli/unit)
+target_include_directories(cli_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/cli/unit
+                           ${TESTS_INCLUDE_DIR})
 target_link_libraries(cli_unit_tests PRIVATE keyfolio_cli gtest gtest_main)
 # The Windows ones start the built tool too, beside them.
 add_dependencies(cli_unit_tests keyfolio-cli)

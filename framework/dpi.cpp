@@ -1,13 +1,15 @@
 #include "framework/dpi.h"
 
+#include "system_library.h"
+
 namespace {
 
 template <class Function> Function FindUser32(const char* name) {
-    HMODULE user32 = GetModuleHandleA("user32.dll");
-    return user32
-               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
-               : nullptr;
+    return reinterpret_cast<Function>(FindSystemFunction("user32.dll", name));
 }
+
+// The icon's standard size, its image for 100%.
+const int kStandardIconSize = 32;
 
 } // namespace
 
@@ -54,6 +56,12 @@ UINT ArtIdFor(const ArtIds& ids, UINT dpi) {
     default:
         return ids.at100;
     }
+}
+
+HICON LoadIconForDpi(HINSTANCE module, UINT iconId, UINT dpi) {
+    const int size = kStandardIconSize * NearestArtScale(dpi) / 100;
+    return static_cast<HICON>(
+        LoadImageA(module, MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size, 0));
 }
 
 void KeepDialogScalingOwn(HWND dialog) {

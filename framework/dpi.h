@@ -35,6 +35,12 @@ struct ArtIds {
 };
 UINT ArtIdFor(const ArtIds& ids, UINT dpi);
 
+// Icon `iconId` of `module` at the image drawn for the scale nearest to
+// `dpi`: 32 pixels at 100%, 48 at 150%, 64 at 200% (the system's own icon
+// size grows with the screen's scale in steps the icon was not drawn at).
+// The caller destroys it; nullptr when there is no such icon.
+HICON LoadIconForDpi(HINSTANCE module, UINT iconId, UINT dpi);
+
 // Tells the system not to rescale the dialog's controls and fonts itself
 // when it moves to a monitor of another scale (Windows 10 from 1703 on would),
 // because the dialog does that itself on WM_DPICHANGED.

@@ -181,14 +181,20 @@ def parse_map(path):
     return output, images
 
 
+def edge_extended(image):
+    """The image's pixel at (x, y), a point outside taking the nearest edge
+    pixel's colour."""
+
+    def at(x, y):
+        return image.rows[min(max(y, 0), image.height - 1)][min(max(x, 0), image.width - 1)]
+
+    return at
+
+
 def scale2x(image):
     """Scale2x: each pixel becomes four, a corner taking the colour of the two
     neighbours it touches when they agree and the other two do not."""
-    w, h, rows = image.width, image.height, image.rows
-
-    def at(x, y):
-        return rows[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)]
-
+    w, h, rows, at = image.width, image.height, image.rows, edge_extended(image)
     out = [[None] * (2 * w) for _ in range(2 * h)]
     for y in range(h):
         for x in range(w):
@@ -204,11 +210,7 @@ def scale2x(image):
 def scale3x(image):
     """Scale3x: each pixel becomes nine by the same rule as Scale2x, the edge
     middles taking a neighbour only along a clear diagonal."""
-    w, h, rows = image.width, image.height, image.rows
-
-    def at(x, y):
-        return rows[min(max(y, 0), h - 1)][min(max(x, 0), w - 1)]
-
+    w, h, at = image.width, image.height, edge_extended(image)
     out = [[None] * (3 * w) for _ in range(3 * h)]
     for y in range(h):
         for x in range(w):

@@ -30,20 +30,8 @@ std::string CountedText(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string ImportSummaryText(const ImportReport& report) {
+std::vector<std::string> ImportHandlingLines(const ImportReport& report) {
     std::vector<std::string> lines;
-    const auto added = static_cast<std::size_t>(report.added + report.renamed);
-    std::string counts =
-        CountedText(added, "new entry", "new entries") + " imported, " +
-        std::to_string(report.replaced) + " replaced, " +
-        CountedText(static_cast<std::size_t>(report.skipped), "duplicate", "duplicates") +
-        " skipped";
-    if (!report.refusals.empty()) {
-        counts +=
-            ", " + CountedText(report.refusals.size(), "refused row", "refused rows") + " left out";
-    }
-    lines.push_back(counts + ".");
-    lines.push_back("The file was read as " + report.layout + ".");
     if (!report.intoComments.empty()) {
         lines.push_back("Columns without a field of their own went into the comments, each "
                         "value under its column's name: " +
@@ -58,6 +46,26 @@ std::string ImportSummaryText(const ImportReport& report) {
             "Skipped " +
             CountedText(static_cast<std::size_t>(report.emptyRows), "empty row", "empty rows") +
             ".");
+    }
+    return lines;
+}
+
+std::string ImportSummaryText(const ImportReport& report) {
+    std::vector<std::string> lines;
+    const auto added = static_cast<std::size_t>(report.added + report.renamed);
+    std::string counts =
+        CountedText(added, "new entry", "new entries") + " imported, " +
+        std::to_string(report.replaced) + " replaced, " +
+        CountedText(static_cast<std::size_t>(report.skipped), "duplicate", "duplicates") +
+        " skipped";
+    if (!report.refusals.empty()) {
+        counts +=
+            ", " + CountedText(report.refusals.size(), "refused row", "refused rows") + " left out";
+    }
+    lines.push_back(counts + ".");
+    lines.push_back("The file was read as " + report.layout + ".");
+    for (const std::string& line : ImportHandlingLines(report)) {
+        lines.push_back(line);
     }
     for (const std::string& notice : report.notices) {
         lines.push_back(AsSentence(notice));

@@ -1,12 +1,19 @@
-// What an import did, told in lines for the window's Import Summary.
+// What an import did, told in lines for the window's Import Summary and for
+// keyfolio-cli's import.
 #pragma once
 
 #include "transfer/csv_entries.h"
 
 #include <string>
+#include <vector>
 
 // "1 entry", "2 entries": `count` with the word for one or for many.
 std::string CountedText(std::size_t count, const char* one, const char* many);
+
+// What was done with the file's columns and rows beyond the entries, a
+// sentence each: the columns that went into the comments, those left out,
+// the empty rows skipped. None when there was nothing of the kind.
+std::vector<std::string> ImportHandlingLines(const ImportReport& report);
 
 // The summary of `report` in UTF-8, lines ended by CR LF: first the counts
 // ("3 new entries imported, 1 replaced, 2 duplicates skipped, 1 refused

@@ -6,13 +6,6 @@
 
 #include "resource.h"
 
-namespace {
-
-// The icon's standard size, its image for 100%.
-const int kStandardIconSize = 32;
-
-} // namespace
-
 CAboutDlg::CAboutDlg(HWND parent) : CDialog(IDD_ABOUTBOX, parent) {}
 
 BOOL CAboutDlg::OnInitDialog() {
@@ -45,8 +38,8 @@ void CAboutDlg::ShowPictures() {
     if (HWND logo = PictureControl(SS_BITMAP)) {
         const UINT id = FittingArtId(logo, {IDB_LOGO, IDB_LOGO_150, IDB_LOGO_200});
         if (HBITMAP bitmap = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id))) {
-            auto previous = reinterpret_cast<HBITMAP>(::SendMessageA(
-                logo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+            auto previous = reinterpret_cast<HBITMAP>(
+                ::SendMessageA(logo, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
             if (previous && previous != bitmap)
                 DeleteObject(previous);
         }
@@ -54,9 +47,7 @@ void CAboutDlg::ShowPictures() {
     HWND iconControl = PictureControl(SS_ICON);
     if (!iconControl)
         return;
-    const int size = kStandardIconSize * NearestArtScale(Dpi()) / 100;
-    HICON icon = static_cast<HICON>(LoadImageA(
-        AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+    HICON icon = LoadIconForDpi(AfxGetResourceHandle(), IDR_MAINFRAME, Dpi());
     if (!icon)
         return;
     ::SendMessageA(iconControl, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
@@ -69,7 +60,8 @@ void CAboutDlg::ShowPictures() {
 // it; the box takes it back and frees it, with the icon it set.
 void CAboutDlg::OnDestroy() {
     if (HWND logo = PictureControl(SS_BITMAP)) {
-        auto bitmap = reinterpret_cast<HBITMAP>(::SendMessageA(logo, STM_SETIMAGE, IMAGE_BITMAP, 0));
+        auto bitmap =
+            reinterpret_cast<HBITMAP>(::SendMessageA(logo, STM_SETIMAGE, IMAGE_BITMAP, 0));
         if (bitmap)
             DeleteObject(bitmap);
     }

@@ -8,13 +8,6 @@
 #include "framework/mapped_bitmap.h"
 #include "resource.h"
 
-namespace {
-
-// The icon's standard size, its image for 100%.
-const int kStandardIconSize = 32;
-
-} // namespace
-
 // The pictures with their magenta background shown in the button-face colour
 // of this moment, at the size nearest to the window's display scale.
 void CKeyfolioDlg::ShowPictures() {
@@ -50,14 +43,10 @@ void CKeyfolioDlg::ShowPictures() {
 }
 
 // The program's icon as the window's small and big icon, its image drawn
-// for the nearest scale: 32 pixels at 100%, 48 at 150%, 64 at 200% (the
-// system's own icon size grows with the screen's scale in steps the icon
-// was not drawn at).
+// for the nearest scale.
 void CKeyfolioDlg::ShowIcon() {
     HICON previous = m_hScaledIcon;
-    const int size = kStandardIconSize * NearestArtScale(Dpi()) / 100;
-    m_hScaledIcon = static_cast<HICON>(LoadImageA(
-        AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, 0));
+    m_hScaledIcon = LoadIconForDpi(AfxGetResourceHandle(), IDR_MAINFRAME, Dpi());
     m_hIcon = m_hScaledIcon ? m_hScaledIcon : m_hStandardIcon;
     // The small icon first: for a big icon set while there is no small one the
     // system derives a small copy (Wine at once), which the small icon set

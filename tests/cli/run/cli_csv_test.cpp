@@ -45,13 +45,6 @@ const std::vector<Entry> kAwkward = {
     {"Empty", "", "", "", "", ""},
 };
 
-CliResult RunTool(const std::vector<std::string>& arguments, const std::string& input) {
-    CliRun run;
-    run.arguments = arguments;
-    run.input = input;
-    return RunCli(run);
-}
-
 // 1
 TEST(CliCsv, ExportThenImportGivesTheSameEntries) {
     TempFolder folder;

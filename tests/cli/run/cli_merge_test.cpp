@@ -19,13 +19,6 @@ namespace {
 
 using namespace cli_test;
 
-CliResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "") {
-    CliRun run;
-    run.arguments = arguments;
-    run.input = input;
-    return RunCli(run);
-}
-
 const Entry kBank = {"Bank", "alice", "s3cret", "", "", ""};
 const Entry kBankChanged = {"Bank", "carol", "n3w", "", "", ""};
 const Entry kMail = {"Mail", "bob", "pw", "", "", ""};

@@ -248,4 +248,11 @@ CliResult RunCli(const CliRun& run) {
     return result;
 }
 
+CliResult RunTool(const std::vector<std::string>& arguments, const std::string& input) {
+    CliRun run;
+    run.arguments = arguments;
+    run.input = input;
+    return RunCli(run);
+}
+
 } // namespace cli_test

@@ -45,4 +45,8 @@ struct CliRun {
 // does not end within a minute (a hang, never a measure of speed).
 CliResult RunCli(const CliRun& run);
 
+// The tool run with `arguments` and `input` on its standard input (no
+// terminal), as RunCli runs it.
+CliResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "");
+
 } // namespace cli_test

@@ -14,13 +14,6 @@ namespace {
 
 using namespace cli_test;
 
-CliResult RunTool(const std::vector<std::string>& arguments, const std::string& input) {
-    CliRun run;
-    run.arguments = arguments;
-    run.input = input;
-    return RunCli(run);
-}
-
 FileFormat FormatOf(const std::string& path, const char* password) {
     CInfoDatabase database(path);
     EXPECT_EQ(database.Open(password), OpenResult::Opened);

@@ -18,13 +18,6 @@ namespace {
 
 using namespace cli_test;
 
-CliResult RunTool(const std::vector<std::string>& arguments, const std::string& input = "") {
-    CliRun run;
-    run.arguments = arguments;
-    run.input = input;
-    return RunCli(run);
-}
-
 // 1
 TEST(CliUsage, HelpAndVersion) {
     struct Row {

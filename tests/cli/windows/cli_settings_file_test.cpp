@@ -9,6 +9,9 @@
 //    in the test's folders, the Windows folder's file is taken over when it
 //    exists, and otherwise no folder is made by reading. A stored length the
 //    tool refuses names the file's place.
+#include "tests/windows/environment_block.h"
+#include "tests/windows/test_files.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,12 @@
 
 namespace {
 
+using win_test::EnvironmentWith;
+using win_test::MakeFolders;
+using win_test::ReadBytes;
+using win_test::RemoveFolder;
+using win_test::WriteBytes;
+
 std::string Folder(const std::string& path) {
     return path.substr(0, path.find_last_of('\\'));
 }
@@ -29,84 +38,6 @@ std::string Tool() {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     return Folder(self) + "\\keyfolio-cli.exe";
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
-bool WriteBytes(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == content.size();
-}
-
-// Makes `folder` and the missing folders above it that are below `base`.
-bool MakeFolders(const std::string& base, const std::string& folder) {
-    for (size_t at = folder.find('\\', base.size() + 1); at != std::string::npos;
-         at = folder.find('\\', at + 1))
-        CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
-    CreateDirectoryA(folder.c_str(), nullptr);
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void RemoveFolder(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            const std::string full = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolder(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-// This process's environment with `changes` ("NAME=value") in place of the
-// variables of the same names, as a block for CreateProcess.
-std::vector<char> EnvironmentWith(const std::vector<std::string>& changes) {
-    std::vector<char> block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
-        const std::string text = entry;
-        bool replaced = false;
-        for (const std::string& change : changes) {
-            const std::string name = change.substr(0, change.find('=') + 1);
-            replaced =
-                replaced || lstrcmpiA(text.substr(0, name.size()).c_str(), name.c_str()) == 0;
-        }
-        if (!replaced)
-            block.insert(block.end(), text.c_str(), text.c_str() + text.size() + 1);
-    }
-    FreeEnvironmentStringsA(strings);
-    for (const std::string& change : changes)
-        block.insert(block.end(), change.c_str(), change.c_str() + change.size() + 1);
-    block.push_back('\0');
-    return block;
 }
 
 struct ToolRun {
@@ -223,14 +154,14 @@ TEST(ToolSettingsFile, RulesFromWhereTheyAre) {
         const std::string settingsFolder = roaming + "\\Keyfolio";
         const std::string settings = settingsFolder + "\\keyfolio.ini";
         ASSERT_TRUE(CreateDirectoryA(base.c_str(), nullptr)) << base;
-        ASSERT_TRUE(MakeFolders(base, roaming));
-        ASSERT_TRUE(MakeFolders(base, local));
+        ASSERT_TRUE(MakeFolders(roaming));
+        ASSERT_TRUE(MakeFolders(local));
         if (row.redirectedCopy) {
-            ASSERT_TRUE(MakeFolders(base, redirectedFolder));
+            ASSERT_TRUE(MakeFolders(redirectedFolder));
             ASSERT_TRUE(WriteBytes(redirected, *row.redirectedCopy));
         }
         if (row.settingsFile) {
-            ASSERT_TRUE(MakeFolders(base, settingsFolder));
+            ASSERT_TRUE(MakeFolders(settingsFolder));
             ASSERT_TRUE(WriteBytes(settings, *row.settingsFile));
         }
 

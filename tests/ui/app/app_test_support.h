@@ -51,11 +51,12 @@ inline bool WaitUntil(const std::function<bool()>& done, DWORD patience = kPatie
 }
 
 // A copy of the program started with `arguments` (after its own name) in
-// `directory`; ended at once when the test no longer needs it.
+// `directory`, with `environment` (a block for CreateProcess; this process's
+// own when empty); ended at once when the test no longer needs it.
 class Copy {
   public:
     Copy(const std::string& program, const std::string& arguments,
-         const std::string& directory = std::string()) {
+         const std::string& directory = std::string(), std::vector<char> environment = {}) {
         std::string command = "\"" + program + "\"";
         if (!arguments.empty())
             command += " " + arguments;
@@ -64,8 +65,9 @@ class Copy {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         m_started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
-                                   nullptr, directory.empty() ? nullptr : directory.c_str(),
-                                   &startup, &m_process) != FALSE;
+                                   environment.empty() ? nullptr : environment.data(),
+                                   directory.empty() ? nullptr : directory.c_str(), &startup,
+                                   &m_process) != FALSE;
     }
     ~Copy() {
         if (!m_started)

@@ -73,18 +73,8 @@ inline void WriteSavedPosition(int x, int y) {
     ui_test::WriteProfile("Location", "Y", std::to_string(y).c_str());
 }
 
-inline RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-inline RECT WorkArea() {
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcWork;
-}
+using ui_test::WindowRect;
+using ui_test::WorkArea;
 
 // Creates `dialog` on `dataFile` as start-up runs it (the application's main
 // window) and lets the posted master-password request run, answered through

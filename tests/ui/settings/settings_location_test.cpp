@@ -27,19 +27,6 @@ namespace {
 
 using namespace settings_test;
 
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-RECT WorkArea() {
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcWork;
-}
-
 // Where the platform puts a plain pop-up window of `size` asked to go to
 // (x, y) the way the main window asks.
 POINT PlatformPlaces(int x, int y, SIZE size) {

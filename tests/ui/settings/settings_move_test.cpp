@@ -40,14 +40,9 @@ namespace {
 
 using ui_test::WideText;
 
-// Makes `folder` and every missing folder above it.
-bool MakeFolders(const std::string& folder) {
-    for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
-        CreateDirectoryW(WideText(folder.substr(0, at)).c_str(), nullptr);
-    CreateDirectoryW(WideText(folder).c_str(), nullptr);
-    const DWORD attributes = GetFileAttributesW(WideText(folder).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+using settings_test::WindowRect;
+using settings_test::WorkArea;
+using win_test::MakeFolders;
 
 // The names in `folder` (UTF-16 as the system has them); empty when there
 // is no such folder.
@@ -170,19 +165,6 @@ const MoveCase kMoveCases[] = {
      17,
      nullptr},
 };
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
-RECT WorkArea() {
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
-    return info.rcWork;
-}
 
 class SettingsMove : public ::testing::Test {
   protected:

@@ -9,6 +9,8 @@
 //    The Windows folder's keyfolio.ini is as it was (or still missing).
 #include "settings_test_support.h"
 #include "app/app_test_support.h"
+#include "tests/windows/environment_block.h"
+#include "tests/windows/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ using namespace app_test;
 
 using settings_test::ReadBytes;
 using settings_test::WriteBytes;
+using win_test::EnvironmentWith;
 
 namespace {
 
@@ -33,64 +36,6 @@ std::string BuiltProgram() {
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     return Folder(Folder(Folder(self))) + "\\keyfolio.exe";
 }
-
-// This process's environment with `changes` ("NAME=value") in place of the
-// variables of the same names, as a block for CreateProcess.
-std::vector<char> EnvironmentWith(const std::vector<std::string>& changes) {
-    std::vector<char> block;
-    char* strings = GetEnvironmentStringsA();
-    for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
-        const std::string text = entry;
-        bool replaced = false;
-        for (const std::string& change : changes) {
-            const std::string name = change.substr(0, change.find('=') + 1);
-            replaced =
-                replaced || lstrcmpiA(text.substr(0, name.size()).c_str(), name.c_str()) == 0;
-        }
-        if (!replaced)
-            block.insert(block.end(), text.c_str(), text.c_str() + text.size() + 1);
-    }
-    FreeEnvironmentStringsA(strings);
-    for (const std::string& change : changes)
-        block.insert(block.end(), change.c_str(), change.c_str() + change.size() + 1);
-    block.push_back('\0');
-    return block;
-}
-
-// The built program started with `environment`; ended when the test ends.
-class Started {
-  public:
-    Started(const std::string& program, const std::string& arguments,
-            std::vector<char> environment) {
-        std::string command = "\"" + program + "\" " + arguments;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        m_started = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
-                                   environment.data(), nullptr, &startup, &m_process) != FALSE;
-    }
-    ~Started() {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(m_process.hProcess, 1);
-            WaitForSingleObject(m_process.hProcess, kPatience);
-        }
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    bool Ok() const { return m_started; }
-    DWORD Id() const { return m_process.dwProcessId; }
-    bool Ended() const { return WaitForSingleObject(m_process.hProcess, kPatience) == 0; }
-
-  private:
-    PROCESS_INFORMATION m_process = {};
-    bool m_started = false;
-};
 
 bool LoadsModule(DWORD process, const char* module) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
@@ -122,10 +67,7 @@ TEST(ProgramSettingsFile, FirstStartTakesTheRedirectedCopyOverIntoTheRoamingFold
     ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 2u);
     // Local\VirtualStore\<the Windows folder without its drive>.
     const std::string redirectedFolder = local + "\\VirtualStore" + (windows + 2);
-    for (size_t at = redirectedFolder.find('\\', folder.Path().size() + 1); at != std::string::npos;
-         at = redirectedFolder.find('\\', at + 1))
-        CreateDirectoryA(redirectedFolder.substr(0, at).c_str(), nullptr);
-    ASSERT_TRUE(CreateDirectoryA(redirectedFolder.c_str(), nullptr));
+    ASSERT_TRUE(win_test::MakeFolders(redirectedFolder));
     const std::string redirected = redirectedFolder + "\\keyfolio.ini";
     const std::string earlier = "[Location]\r\nX=150\r\nY=75\r\n[Passgen]\r\nLength=13\r\n";
     ASSERT_TRUE(WriteBytes(redirected, earlier));
@@ -133,9 +75,9 @@ TEST(ProgramSettingsFile, FirstStartTakesTheRedirectedCopyOverIntoTheRoamingFold
     const std::optional<std::string> windowsBefore = ReadBytes(windowsFile);
     const std::string settings = roaming + "\\Keyfolio\\keyfolio.ini";
 
-    Started copy(program, "\"" + folder.Path("keyfolioinfo.dat") + "\"",
-                 EnvironmentWith({"APPDATA=" + roaming, "LOCALAPPDATA=" + local}));
-    ASSERT_TRUE(copy.Ok());
+    Copy copy(program, "\"" + folder.Path("keyfolioinfo.dat") + "\"", std::string(),
+              EnvironmentWith({"APPDATA=" + roaming, "LOCALAPPDATA=" + local}));
+    ASSERT_TRUE(copy.Started());
     HWND security = WaitForDialog(copy.Id(), "Security");
     ASSERT_NE(security, nullptr);
     EXPECT_FALSE(LoadsModule(copy.Id(), "shell32.dll"));
@@ -152,7 +94,7 @@ TEST(ProgramSettingsFile, FirstStartTakesTheRedirectedCopyOverIntoTheRoamingFold
 
     SetWindowPos(main, nullptr, 170, 85, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     PressButton(main, IDCANCEL);
-    ASSERT_TRUE(copy.Ended());
+    ASSERT_NE(copy.WaitForEnd(), static_cast<DWORD>(STILL_ACTIVE)) << "the program ended";
     EXPECT_EQ(ReadsAt(settings, "Location", "X"), 170);
     EXPECT_EQ(ReadsAt(settings, "Location", "Y"), 85);
     EXPECT_EQ(ReadsAt(settings, "Passgen", "Length"), 13);

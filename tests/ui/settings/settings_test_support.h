@@ -6,6 +6,7 @@
 
 #include "framework/app.h"
 #include "support/ui_test_support.h"
+#include "tests/windows/test_files.h"
 
 #include <windows.h>
 
@@ -33,64 +34,18 @@ inline void ForgetCachedProfile() {
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ProfilePath().c_str());
 }
 
-inline bool ReadWhole(const std::string& path, std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    content.clear();
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    CloseHandle(file);
-    return true;
-}
+using win_test::ReadBytes;
+using win_test::WriteBytes;
 
-// The whole file at `path` (UTF-8, any characters), read while others may
-// have it open; none when it cannot be opened.
-inline std::optional<std::string> ReadBytes(const std::string& path) {
-    HANDLE file = CreateFileW(ui_test::WideText(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::nullopt;
-    std::string content;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
-// `content` as the whole file at `path` (UTF-8, any characters), in the
-// folder as it is.
-inline bool WriteBytes(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileW(ui_test::WideText(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == content.size();
-}
-
+// `content` as the whole settings file at `path`, its folder made as the
+// program makes it at its first writing.
 inline bool WriteWhole(const std::string& path, const std::string& content) {
-    // The folder as the program makes it at its first writing.
     CreateDirectoryA(path.substr(0, path.find_last_of('\\')).c_str(), nullptr);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok =
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == content.size();
+    return WriteBytes(path, content);
 }
+
+using ui_test::WindowRect;
+using ui_test::WorkArea;
 
 // While it lives, the settings file is the one the test prepared; the file
 // as it was before comes back when it dies.
@@ -101,7 +56,9 @@ class PreparedProfile {
         // prepared file later.
         AfxGetApp()->GetProfileInt("Location", "X", -1);
         ForgetCachedProfile();
-        m_existed = ReadWhole(ProfilePath(), m_previous);
+        const std::optional<std::string> previous = ReadBytes(ProfilePath());
+        m_existed = previous.has_value();
+        m_previous = previous.value_or(std::string());
     }
     ~PreparedProfile() {
         ForgetCachedProfile();

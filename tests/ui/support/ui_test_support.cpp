@@ -1,6 +1,7 @@
 #include "ui_test_support.h"
 
 #include "framework/app.h"
+#include "tests/windows/test_files.h"
 
 #include <commctrl.h>
 
@@ -146,41 +147,12 @@ TempFolder::TempFolder() {
     }
 }
 
-namespace {
-// Removes everything in `folder`, folders within it too, then the folder.
-void RemoveFolder(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name != "." && name != "..") {
-                std::string full = folder + "\\" + name;
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveFolder(full);
-                else
-                    DeleteFileA(full.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-} // namespace
-
 TempFolder::~TempFolder() {
-    RemoveFolder(m_path);
+    win_test::RemoveFolder(m_path);
 }
 
 std::wstring WideText(const std::string& utf8) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    if (size <= 1)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), size);
-    wide.resize(static_cast<size_t>(size) - 1);
-    return wide;
+    return win_test::Utf8ToWide(utf8);
 }
 
 // The settings file, once the application has taken over any earlier

@@ -93,6 +93,21 @@ void ClearProfileSection(const char* section);
 // Writes `value` as the text of `key`, making the file's folder when missing.
 void WriteProfile(const char* section, const char* key, const char* value);
 std::string ReadProfile(const char* section, const char* key);
+// The window's place on the screen.
+inline RECT WindowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// The work area of the main monitor.
+inline RECT WorkArea() {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
 // `utf8` in UTF-16, for the system's wide functions.
 std::wstring WideText(const std::string& utf8);
 
