@@ -22,6 +22,8 @@
 #include "database/info_database.h"
 #include "keeper/keeper_session.h"
 
+#include "alternate.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -99,9 +101,6 @@ std::vector<char> Bytes(std::size_t size) {
     return bytes;
 }
 
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 bool SyncFolderOf(const std::string& path) {
     const int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -152,40 +151,6 @@ bool PlainRead(const std::string& path, std::vector<char>& bytes) {
     return ok;
 }
 
-// Times `operation` and `baseline` alternately, one of each per repetition;
-// the benchmark's own time is the operation's.
-template <class Operation, class Baseline>
-void Alternate(benchmark::State& state, std::size_t bytes, Operation operation, Baseline baseline) {
-    using Clock = std::chrono::steady_clock;
-    // Each is done once untimed first, so that both are timed in a process
-    // that has done the same work before (its memory in place, as in a
-    // program that has been running).
-    if (!operation() || !baseline()) {
-        state.SkipWithError("first round failed");
-        return;
-    }
-    double operationMs = 0, baselineMs = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!operation()) {
-            state.SkipWithError("operation failed");
-            return;
-        }
-        const auto middle = Clock::now();
-        if (!baseline()) {
-            state.SkipWithError("baseline failed");
-            return;
-        }
-        const auto end = Clock::now();
-        operationMs += Milliseconds(middle - start);
-        baselineMs += Milliseconds(end - middle);
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["baseline_ms"] = baselineMs / n;
-    state.counters["ratio"] = baselineMs > 0 ? operationMs / baselineMs : 0;
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
 
 void Save(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));

@@ -1,18 +1,25 @@
 // Cost of the strong file beside the classic one, for a store of 1,000
-// entries of typical lengths under the production iteration count (600,000):
-//   ClassicLogin / StrongLogin   Open of the file as the Security dialog's
-//                                Login does it (a strong login derives the key)
+// entries of typical lengths, its key made as new keys are (Argon2id at
+// 64 MiB, 3 passes, 4 lanes):
+//   ClassicLogin                 Open of a classic file as the Security
+//                                dialog's Login does it
+//   StrongLogin                  the same for the strong file (the key is
+//                                derived), alternated with the same Argon2id
+//                                derivation by the library alone (the file's
+//                                password, salt and cost, argon2id_hash_raw):
+//                                `ratio` is the login's time over the
+//                                library's
 //   ClassicSave / StrongSave     Save after that login (a strong save reuses
 //                                the key: serialise, seal, safe replacement)
-//   KeyDerivation                PBKDF2-HMAC-SHA256 alone at 600,000 iterations
-// StrongLogin reports the derivation's share of a login as the counter
-// "derivation_share" (one derivation timed before the loop, over the mean
-// login time).
 #include "database/info_database.h"
 #include "database/strong_file.h"
 
+#include "alternate.h"
+
+#include <argon2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -63,18 +70,8 @@ std::string Prepare(FileFormat format) {
     return path;
 }
 
-double SecondsOfOneDerivation() {
-    const unsigned char salt[kStrongSaltLength] = {};
-    StrongKey key;
-    const auto start = std::chrono::steady_clock::now();
-    DeriveStrongKey(kPassword, salt, kStrongIterationLimits.forNewKeys, key);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Login(benchmark::State& state, FileFormat format) {
-    const std::string path = Prepare(format);
-    const double derivation = format == FileFormat::Strong ? SecondsOfOneDerivation() : 0.0;
-    const auto start = std::chrono::steady_clock::now();
+void ClassicLogin(benchmark::State& state) {
+    const std::string path = Prepare(FileFormat::Classic);
     for (auto _ : state) {
         CInfoDatabase db(path);
         if (db.Open(kPassword) != OpenResult::Opened || db.Count() != kEntries) {
@@ -82,11 +79,36 @@ void Login(benchmark::State& state, FileFormat format) {
             break;
         }
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (format == FileFormat::Strong && state.iterations() > 0)
-        state.counters["derivation_share"] =
-            derivation / (seconds / static_cast<double>(state.iterations()));
+}
+
+void StrongLogin(benchmark::State& state) {
+    const std::string path = Prepare(FileFormat::Strong);
+    // The salt and cost the file was written with, for the library's own run.
+    CInfoDatabase first(path);
+    if (first.Open(kPassword) != OpenResult::Opened) {
+        state.SkipWithError("login failed");
+        return;
+    }
+    const StrongKey& fileKey = first.StrongFileKey();
+    const Argon2idCost cost = fileKey.kdf.argon2;
+    unsigned char salt[kStrongSaltLength];
+    std::copy(std::begin(fileKey.salt), std::end(fileKey.salt), salt);
+    unsigned char key[kAes256KeyLength];
+    Alternate(
+        state, 0,
+        [&] {
+            CInfoDatabase db(path);
+            return db.Open(kPassword) == OpenResult::Opened && db.Count() == kEntries;
+        },
+        [&] {
+            return argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, kPassword,
+                                     sizeof kPassword - 1, salt, sizeof salt, key,
+                                     sizeof key) == ARGON2_OK &&
+                   std::equal(std::begin(key), std::end(key), std::begin(fileKey.key));
+        });
+    state.counters["memory_kib"] = cost.memoryKiB;
+    state.counters["passes"] = cost.passes;
+    state.counters["lanes"] = cost.lanes;
 }
 
 void SaveAfterLogin(benchmark::State& state, FileFormat format) {
@@ -104,12 +126,6 @@ void SaveAfterLogin(benchmark::State& state, FileFormat format) {
     }
 }
 
-void ClassicLogin(benchmark::State& state) {
-    Login(state, FileFormat::Classic);
-}
-void StrongLogin(benchmark::State& state) {
-    Login(state, FileFormat::Strong);
-}
 void ClassicSave(benchmark::State& state) {
     SaveAfterLogin(state, FileFormat::Classic);
 }
@@ -117,19 +133,9 @@ void StrongSave(benchmark::State& state) {
     SaveAfterLogin(state, FileFormat::Strong);
 }
 
-void KeyDerivation(benchmark::State& state) {
-    const unsigned char salt[kStrongSaltLength] = {};
-    for (auto _ : state) {
-        StrongKey key;
-        DeriveStrongKey(kPassword, salt, kStrongIterationLimits.forNewKeys, key);
-        benchmark::DoNotOptimize(key.key);
-    }
-}
-
 } // namespace
 
 BENCHMARK(ClassicLogin)->Unit(benchmark::kMillisecond);
-BENCHMARK(StrongLogin)->Unit(benchmark::kMillisecond);
+BENCHMARK(StrongLogin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(ClassicSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(StrongSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(KeyDerivation)->Unit(benchmark::kMillisecond);

@@ -82,6 +82,6 @@ if(benchmark_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/bench)
         add_executable(core_bench ${BENCH_SOURCES})
         target_compile_options(core_bench PRIVATE -O2)
         target_link_libraries(core_bench PRIVATE keyfolio_cli_plain keyfolio_core_plain
-                                                 benchmark::benchmark)
+                                                 benchmark::benchmark Argon2::Argon2)
     endif()
 endif()

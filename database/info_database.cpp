@@ -105,12 +105,29 @@ OpenResult CInfoDatabase::Open(const char* password) {
 }
 
 OpenResult CInfoDatabase::OpenRead(const char* password, FileLayer::ReadStatus status,
-                                   std::vector<unsigned char>&& bytes) {
+                                   std::vector<unsigned char>&& bytes, const StrongKey* knownKey) {
     TakePassword(password);
-    if (!Load(status, std::move(bytes))) {
+    m_pKnownKey = knownKey;
+    const bool loaded = Load(status, std::move(bytes));
+    m_pKnownKey = nullptr;
+    if (!loaded) {
         return OpenResult::Unreadable;
     }
     return MatchesVerification() ? OpenResult::Opened : OpenResult::WrongPassword;
+}
+
+bool CInfoDatabase::StartStrong() {
+    m_format = FileFormat::Strong;
+    return DeriveNewStrongKey(m_masterPassword.View(), m_strongKey);
+}
+
+bool CInfoDatabase::HasProtection(FileFormat format) const {
+    if (format != m_format) {
+        return false;
+    }
+    // A strong file whose key comes from PBKDF2 is renewed with Argon2id.
+    return format == FileFormat::Classic ||
+           !(m_strongKey.derived && m_strongKey.kdf.kdf != StrongKdf::Argon2id);
 }
 
 bool CInfoDatabase::ChangePassword(const char* password) {
@@ -173,8 +190,13 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
     // it was read in full.
     m_bKeepFileBeforeSave = true;
     StrongHeader header;
-    if (!ReadStrongHeader(bytes, header) ||
-        !DeriveStrongKey(m_masterPassword.View(), header.salt, header.iterations, m_strongKey)) {
+    if (!ReadStrongHeader(bytes, header)) {
+        return false;
+    }
+    if (m_pKnownKey != nullptr && m_pKnownKey->FitsHeader(header)) {
+        // Derived before from the same password, salt and parameters.
+        m_strongKey.CopyFrom(*m_pKnownKey);
+    } else if (!DeriveStrongKey(m_masterPassword.View(), header.salt, header.kdf, m_strongKey)) {
         return false;
     }
     std::vector<unsigned char> plain;
@@ -352,10 +374,20 @@ bool CInfoDatabase::Save() {
 
 bool CInfoDatabase::SaveInFormat(FileFormat format) {
     const FileFormat previous = m_format;
+    // A switch to strong protection, or of a strong file whose key is
+    // PBKDF2's, derives a new Argon2id key (with a new salt); the one held
+    // comes back if the save fails.
+    StrongKey previousKey;
+    if (format == FileFormat::Strong && !HasProtection(format)) {
+        previousKey.TakeFrom(m_strongKey);
+    }
     m_format = format;
     const bool saved = Save();
     if (!saved) {
         m_format = previous;
+        if (previousKey.derived) {
+            m_strongKey.TakeFrom(previousKey);
+        }
     }
     if (m_format == FileFormat::Classic) {
         // A classic file needs no derived key; a later switch derives anew.

@@ -20,8 +20,10 @@ class CByteArchive;
 class EntryIndex;
 class InfoDatabaseProbe;
 
-// How the file is protected: the classic byte cipher (the default), or the
-// classic content sealed with a key derived from the master password.
+// How the file is protected: the classic byte cipher (the format of earlier
+// versions, a database's own until it is told otherwise), or the classic
+// content sealed with a key derived from the master password (what the
+// keeper session gives every new file).
 enum class FileFormat { Classic, Strong };
 
 // What became of an entry that was to be added or changed.
@@ -76,8 +78,29 @@ class CInfoDatabase {
     // the password (a wrong password, a changed byte) is WrongPassword with
     // nothing read; one too short for its header or with a malformed header
     // is Unreadable with nothing read.
+    // `knownKey`, when given, is a strong key derived from this same
+    // password: a strong file with its salt and parameters is opened with a
+    // copy of it, without deriving again.
     OpenResult OpenRead(const char* password, FileLayer::ReadStatus status,
-                        std::vector<unsigned char>&& bytes);
+                        std::vector<unsigned char>&& bytes, const StrongKey* knownKey = nullptr);
+
+    // Makes the database strong (as a new file is): the format becomes
+    // Strong and a key is derived now (new salt, what new keys get) for the
+    // master password, so that the saves that follow derive nothing. False
+    // when no key could be derived; the format is Strong all the same, so a
+    // save then derives again or fails, and never writes a classic file.
+    bool StartStrong();
+
+    // True when the file is protected as `format` asks already, so that a
+    // switch to it would change nothing: classic for a classic file, strong
+    // for a strong file whose key comes from Argon2id (one whose key comes
+    // from PBKDF2 is renewed by a switch to strong).
+    bool HasProtection(FileFormat format) const;
+
+    // How the key of a strong file is derived (valid when Format() is
+    // Strong and a key has been derived: after an open that read the file
+    // or after StartStrong or a strong save).
+    const StrongKey& StrongFileKey() const { return m_strongKey; }
 
     // Makes `password` the master password by saving the file under it. On
     // success the database holds the new password; on failure it keeps the
@@ -97,6 +120,8 @@ class CInfoDatabase {
 
     // Saves as Save does, in `format`; on success every later save uses it,
     // on failure the format stays as it was (and so does the file).
+    // A switch to strong, or of a strong file whose key comes from PBKDF2,
+    // derives a new Argon2id key.
     bool SaveInFormat(FileFormat format);
 
     // The format the file was read in or last switched to.
@@ -206,6 +231,8 @@ class CInfoDatabase {
     // The key of the strong file, derived at Load or at the first strong save
     // under the current master password.
     StrongKey m_strongKey;
+    // During OpenRead: the caller's key for the same password, or null.
+    const StrongKey* m_pKnownKey = nullptr;
 
     std::string m_strPath;
     FileLayer* m_pFileLayer = nullptr;

@@ -108,9 +108,12 @@ OpenOutcome OutcomeOf(FileLayer::ReadStatus status, OpenResult opened) {
 
 // Reads the file at the session's path into `database` under `password`;
 // `read` keeps the bytes as they were on the disk, since the database
-// deciphers its copy where it lies.
+// deciphers its copy where it lies. `knownKey`, when given, is a strong key
+// derived from the same password, used again when the file's salt and
+// parameters are still its own.
 static OpenOutcome ReadFile(FileLayer& files, const std::string& path, CInfoDatabase& database,
-                            std::string_view password, FileRead& read) {
+                            std::string_view password, FileRead& read,
+                            const StrongKey* knownKey = nullptr) {
     std::vector<unsigned char> bytes;
     try {
         read.status = files.ReadAll(path, bytes);
@@ -122,7 +125,8 @@ static OpenOutcome ReadFile(FileLayer& files, const std::string& path, CInfoData
         read.status = FileLayer::ReadStatus::Failed;
     }
     const SecretText given(password);
-    return OutcomeOf(read.status, database.OpenRead(given.c_str(), read.status, std::move(bytes)));
+    return OutcomeOf(read.status,
+                     database.OpenRead(given.c_str(), read.status, std::move(bytes), knownKey));
 }
 
 OpenOutcome KeeperSession::Open(std::string_view password) {
@@ -131,6 +135,12 @@ OpenOutcome KeeperSession::Open(std::string_view password) {
     const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, password, read);
     if (outcome == OpenOutcome::WrongPassword) {
         return outcome;
+    }
+    if (outcome == OpenOutcome::NewFile || outcome == OpenOutcome::CannotRead) {
+        // What this session creates is strong, its key derived now, while
+        // the caller shows that it waits; the saves reuse it. A failure
+        // leaves no key: the first save tries again, or fails.
+        database->StartStrong();
     }
     m_pDatabase = std::move(database);
     m_masterPassword = SecretText(password);
@@ -156,8 +166,8 @@ bool KeeperSession::ChangedOnDisk() {
 OpenOutcome KeeperSession::ReadAgain(std::unique_ptr<CInfoDatabase>* replaced) {
     std::unique_ptr<CInfoDatabase> database = NewDatabase();
     FileRead read;
-    const OpenOutcome outcome =
-        ReadFile(Files(), m_strPath, *database, m_masterPassword.View(), read);
+    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, m_masterPassword.View(),
+                                         read, &m_pDatabase->StrongFileKey());
     switch (outcome) {
     case OpenOutcome::Opened:
         if (replaced != nullptr) {
@@ -361,7 +371,7 @@ bool KeeperSession::FileHoldsMerged(const CInfoDatabase& other, const MergeRepor
     }
     std::unique_ptr<CInfoDatabase> fresh = NewDatabase();
     FileRead read;
-    return ReadFile(Files(), m_strPath, *fresh, m_masterPassword.View(), read) ==
-               OpenOutcome::Opened &&
+    return ReadFile(Files(), m_strPath, *fresh, m_masterPassword.View(), read,
+                    &m_pDatabase->StrongFileKey()) == OpenOutcome::Opened &&
            HoldsMerged(*fresh, other, report);
 }

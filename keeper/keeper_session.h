@@ -108,7 +108,9 @@ class KeeperSession {
     void SetTickSource(std::uint32_t (*tickSource)());
 
     // Reads the file under `password` (the bytes as they will be kept: the
-    // caller has trimmed and checked them). On Opened, NewFile, Damaged and
+    // caller has trimmed and checked them). A file that does not exist yet
+    // (NewFile, and CannotRead's empty database) is strong: its key is
+    // derived here, so that no save waits for it. On Opened, NewFile, Damaged and
     // CannotRead the session is open under the password and holds what was
     // read; on WrongPassword it stays as it was (open or not).
     OpenOutcome Open(std::string_view password);
@@ -128,6 +130,15 @@ class KeeperSession {
     // next operation, Refresh or Open, which may put a new one in its place.
     const CInfoDatabase& Database() const { return *m_pDatabase; }
     FileFormat Format() const { return m_pDatabase->Format(); }
+    // True when a switch to `format` would change nothing (see
+    // CInfoDatabase::HasProtection: a strong file whose key comes from
+    // PBKDF2 is renewed by a switch to strong).
+    bool HasProtection(FileFormat format) const { return m_pDatabase->HasProtection(format); }
+    // How the strong file's key is derived (meaningful when Format() is
+    // Strong): Argon2id with its cost, or PBKDF2 with its count.
+    const StrongKdfParameters& KeyDerivation() const {
+        return m_pDatabase->StrongFileKey().kdf;
+    }
     // True when there was a file at the path at the last read or save.
     bool FileExisted() const { return m_diskStatus == FileLayer::ReadStatus::Ok; }
 
@@ -156,7 +167,9 @@ class KeeperSession {
     // Makes `password` the master password: the file is saved under it. On
     // anything but Saved the session keeps the password it had.
     SaveReport ChangePassword(std::string_view password);
-    // Saves the file in `format`; on anything but Saved the format stays.
+    // Saves the file in `format`; on anything but Saved the format stays. A
+    // switch to strong (and of a strong file whose key comes from PBKDF2)
+    // derives a new Argon2id key.
     SaveReport SwitchProtection(FileFormat format);
 
     // Reads the database file at `path` (another file than the session's,

@@ -3,25 +3,31 @@
 //    254 bytes, an empty and a 20-character master password, an odd version
 //    and reserved value) in both formats: a fresh database reads back every
 //    entry, the header values and the format.
-// 2. The layout: the signature, format number 1, the iteration count for new
-//    keys, the length (42 + classic length + 16); opened with the library
+// 2. The layout of both formats (table: format 1 with PBKDF2, format 2 with
+//    Argon2id): the signature, the format number, the parameters for new
+//    keys, the length (header + classic length + 16); opened with the library
 //    calls at the documented offsets, the content is byte for byte what a
-//    classic save at the same tick count writes.
+//    classic save at the same tick count writes. New keys are Argon2id.
 // 3. The key is derived once: saves after a load or a save keep the file's
-//    salt and count and draw a fresh nonce; a master password change draws a
-//    new salt; a file of the minimum production count opens.
+//    salt and parameters and draw a fresh nonce; a master password change
+//    draws a new salt and writes format 2, from either format; a format 1
+//    file at the minimum production count and a format 2 file at the
+//    production cost open.
 // 4. A wrong password: Open answers WrongPassword with nothing read; the file
 //    is unchanged and nothing is written.
-// 5. Every byte of a small strong file flipped in turn: never accepted; the
-//    format number or an iteration count out of range is damaged (Open
-//    Unreadable), any other change in the header, the content or the tag
-//    answers as a wrong password; the file is unchanged and nothing is
+// 5. Every byte of a small strong file of each format flipped in turn: never
+//    accepted; the format number or a parameter out of range is damaged
+//    (Open Unreadable), any other change in the header, the content or the
+//    tag answers as a wrong password; the file is unchanged and nothing is
 //    written.
-// 6. Every truncation: damaged when shorter than a header, one content byte
-//    and a tag, else a
-//    wrong password; never accepted, nothing written.
-// 7. Malformed headers under the production limits (table): counts just out
-//    of range and another format number are damaged, without deriving.
+// 6. Every truncation, in each format: damaged when shorter than its header,
+//    one content byte and a tag, else a wrong password; never accepted,
+//    nothing written.
+// 7. Malformed headers under the production limits (table): counts and
+//    Argon2id costs just out of range (a 4 GiB memory figure, 0 and 17
+//    lanes, less than 8 KiB a lane, 101 passes) and other format numbers are
+//    damaged, refused by the header alone before anything is derived; each
+//    parameter at its bound is a header that is read.
 // 8. Switching to strong and back keeps every entry, each file in the format
 //    switched to; a damaged strong file is kept as ".damaged" at the first
 //    save, which writes strong again.
@@ -51,8 +57,24 @@ using dbtest::RecordingList;
 using dbtest::TempFolder;
 using dbtest::WriteFileBytes;
 
-// Small counts so that every test derives its keys at once.
+// Small counts and costs so that every test derives its keys at once.
 constexpr StrongIterationLimits kFastLimits{1000, 1000, 1000000};
+constexpr StrongArgon2idLimits kFastArgon2id{{64, 1, 2}, {8, 1, 1}, {4096, 4, 4}};
+
+// Where each format keeps what: its header's length and the offsets of the
+// salt and the nonce (the parameters lie between byte 10 and the salt).
+struct Layout {
+    const char* name;
+    StrongKdf kdf;
+    std::uint16_t number;
+    std::size_t headerLength;
+    std::size_t saltAt;
+    std::size_t nonceAt;
+};
+const Layout kLayouts[] = {
+    {"format 1 (PBKDF2)", StrongKdf::Pbkdf2Sha256, 1, 42, 14, 30},
+    {"format 2 (Argon2id)", StrongKdf::Argon2id, 2, 50, 22, 38},
+};
 
 std::uint32_t g_tick = 7;
 std::uint32_t FixedTick() {
@@ -109,7 +131,9 @@ std::string TextOfLength(std::size_t length, int field) {
 
 class StrongTest : public dbtest::PlacedDatabaseTest {
   protected:
-    StrongTest() : PlacedDatabaseTest(FixedTick), limits(kFastLimits) { g_tick = 7; }
+    StrongTest() : PlacedDatabaseTest(FixedTick), limits(kFastLimits), argon2id(kFastArgon2id) {
+        g_tick = 7;
+    }
 
     // Saves a small strong file under "pw" with one entry.
     Bytes SmallStrongFile() {
@@ -122,7 +146,25 @@ class StrongTest : public dbtest::PlacedDatabaseTest {
     }
 
     ScopedStrongIterationLimits limits;
+    ScopedStrongArgon2idLimits argon2id;
 };
+
+// The parameters of a file of `layout`, as the header holds them, within the
+// test's limits.
+bool ParametersWithinFastLimits(const Layout& layout, const Bytes& file) {
+    if (layout.kdf == StrongKdf::Pbkdf2Sha256) {
+        const std::uint32_t count = UInt32At(file, 10);
+        return count >= kFastLimits.minimum && count <= kFastLimits.maximum;
+    }
+    const std::uint32_t memory = UInt32At(file, 10);
+    const std::uint32_t passes = UInt32At(file, 14);
+    const std::uint32_t lanes = UInt32At(file, 18);
+    const Argon2idCost& low = kFastArgon2id.minimum;
+    const Argon2idCost& high = kFastArgon2id.maximum;
+    return memory >= low.memoryKiB && memory <= high.memoryKiB && passes >= low.passes &&
+           passes <= high.passes && lanes >= low.lanes && lanes <= high.lanes &&
+           memory >= 8 * lanes;
+}
 
 struct Content {
     const char* name;
@@ -192,64 +234,128 @@ TEST_F(StrongTest, EveryContentRoundTripsInBothFormats) {
 }
 
 TEST_F(StrongTest, LayoutSealsTheExactClassicBytes) {
-    CInfoDatabase db;
-    Prepare(db, "pw");
-    ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
-                EntryChange::Stored);
-    ASSERT_TRUE(db.Save());
-    const Bytes classic = ReadFileBytes(path);
-    ASSERT_TRUE(db.SaveInFormat(FileFormat::Strong));
-    const Bytes strong = ReadFileBytes(path);
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        const ScopedNewStrongKdf kdf(layout.kdf);
+        std::filesystem::remove(path);
+        CInfoDatabase db;
+        Prepare(db, "pw");
+        ASSERT_TRUE(db.AddEntry({"Bank", "alice", "s3cret", "pet", "", "http://bank.example"}) ==
+                    EntryChange::Stored);
+        ASSERT_TRUE(db.Save());
+        const Bytes classic = ReadFileBytes(path);
+        ASSERT_TRUE(db.SaveInFormat(FileFormat::Strong));
+        const Bytes strong = ReadFileBytes(path);
 
-    ASSERT_EQ(strong.size(), 42 + classic.size() + 16);
-    EXPECT_EQ(Slice(strong, 0, 8), dbtest::ToBytes("KFstrong"));
-    EXPECT_EQ(strong[8], 1);
-    EXPECT_EQ(strong[9], 0);
-    EXPECT_EQ(UInt32At(strong, 10), kFastLimits.forNewKeys);
+        const std::size_t header = layout.headerLength;
+        ASSERT_EQ(strong.size(), header + classic.size() + 16);
+        EXPECT_EQ(Slice(strong, 0, 8), dbtest::ToBytes("KFstrong"));
+        EXPECT_EQ(strong[8], layout.number);
+        EXPECT_EQ(strong[9], 0);
 
-    const Bytes password = dbtest::ToBytes("pw");
-    Bytes key(32);
-    ASSERT_TRUE(DerivePbkdf2Sha256(password, Slice(strong, 14, 16), UInt32At(strong, 10), key));
-    Bytes plain(classic.size());
-    ASSERT_TRUE(OpenAes256Gcm(key, Slice(strong, 30, 12), Slice(strong, 0, 42),
-                              Slice(strong, 42, classic.size()),
-                              Slice(strong, 42 + classic.size(), 16), plain));
-    EXPECT_EQ(plain, classic);
+        const Bytes password = dbtest::ToBytes("pw");
+        const Bytes salt = Slice(strong, layout.saltAt, 16);
+        Bytes key(32);
+        if (layout.kdf == StrongKdf::Pbkdf2Sha256) {
+            EXPECT_EQ(UInt32At(strong, 10), kFastLimits.forNewKeys);
+            ASSERT_TRUE(DerivePbkdf2Sha256(password, salt, UInt32At(strong, 10), key));
+        } else {
+            const Argon2idCost cost{UInt32At(strong, 10), UInt32At(strong, 14),
+                                    UInt32At(strong, 18)};
+            EXPECT_EQ(cost, kFastArgon2id.forNewKeys);
+            ASSERT_TRUE(DeriveArgon2id(password, salt, cost, key));
+        }
+        Bytes plain(classic.size());
+        ASSERT_TRUE(OpenAes256Gcm(key, Slice(strong, layout.nonceAt, 12), Slice(strong, 0, header),
+                                  Slice(strong, header, classic.size()),
+                                  Slice(strong, header + classic.size(), 16), plain));
+        EXPECT_EQ(plain, classic);
+    }
+}
+
+TEST_F(StrongTest, NewKeysAreArgon2id) {
+    EXPECT_EQ(ActiveNewStrongKdf(), StrongKdf::Argon2id);
+    SmallStrongFile();
+    EXPECT_EQ(UInt32At(ReadFileBytes(path), 8) & 0xFFFF, kStrongFormatArgon2id);
 }
 
 TEST_F(StrongTest, TheKeyIsDerivedOncePerLoginAndPasswordChange) {
-    const Bytes first = SmallStrongFile();
-    CInfoDatabase db;
-    ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
-    ASSERT_TRUE(db.Save());
-    const Bytes second = ReadFileBytes(path);
-    ASSERT_TRUE(db.Save());
-    const Bytes third = ReadFileBytes(path);
-    // Same salt and count (no new derivation), a fresh nonce every time.
-    EXPECT_EQ(Slice(second, 10, 20), Slice(first, 10, 20));
-    EXPECT_EQ(Slice(third, 10, 20), Slice(first, 10, 20));
-    EXPECT_NE(Slice(second, 30, 12), Slice(first, 30, 12));
-    EXPECT_NE(Slice(third, 30, 12), Slice(second, 30, 12));
+    for (const Layout& layout : kLayouts) {
+        SCOPED_TRACE(layout.name);
+        std::filesystem::remove(path);
+        Bytes first;
+        {
+            const ScopedNewStrongKdf kdf(layout.kdf);
+            first = SmallStrongFile();
+        }
+        CInfoDatabase db;
+        ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
+        ASSERT_TRUE(db.Save());
+        const Bytes second = ReadFileBytes(path);
+        ASSERT_TRUE(db.Save());
+        const Bytes third = ReadFileBytes(path);
+        // Same format, parameters and salt (no new derivation), a fresh nonce
+        // every time.
+        const std::size_t kept = layout.nonceAt - 8;
+        EXPECT_EQ(Slice(second, 8, kept), Slice(first, 8, kept));
+        EXPECT_EQ(Slice(third, 8, kept), Slice(first, 8, kept));
+        EXPECT_NE(Slice(second, layout.nonceAt, 12), Slice(first, layout.nonceAt, 12));
+        EXPECT_NE(Slice(third, layout.nonceAt, 12), Slice(second, layout.nonceAt, 12));
 
-    ASSERT_TRUE(db.ChangePassword("changed"));
-    const Bytes changed = ReadFileBytes(path);
-    EXPECT_NE(Slice(changed, 14, 16), Slice(first, 14, 16));
-    CInfoDatabase reader;
-    ASSERT_EQ(OpenAs(reader, "changed"), OpenResult::Opened);
-    EXPECT_NE(reader.FindEntry("bank"), nullptr);
+        // A new password gets a new Argon2id key, whatever the file had.
+        ASSERT_TRUE(db.ChangePassword("changed"));
+        const Bytes changed = ReadFileBytes(path);
+        EXPECT_EQ(changed[8], kStrongFormatArgon2id);
+        EXPECT_NE(Slice(changed, 22, 16), Slice(first, layout.saltAt, 16));
+        CInfoDatabase reader;
+        ASSERT_EQ(OpenAs(reader, "changed"), OpenResult::Opened);
+        EXPECT_NE(reader.FindEntry("bank"), nullptr);
+        EXPECT_EQ(reader.StrongFileKey().kdf.kdf, StrongKdf::Argon2id);
+    }
 }
 
-TEST_F(StrongTest, AFileAtTheProductionMinimumOpens) {
+TEST_F(StrongTest, AFormat1FileIsRenewedByASwitchToStrong) {
+    {
+        const ScopedNewStrongKdf kdf(StrongKdf::Pbkdf2Sha256);
+        SmallStrongFile();
+    }
+    CInfoDatabase db;
+    ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
+    EXPECT_FALSE(db.HasProtection(FileFormat::Strong));
+    EXPECT_FALSE(db.HasProtection(FileFormat::Classic));
+    ASSERT_TRUE(db.SaveInFormat(FileFormat::Strong));
+    EXPECT_TRUE(db.HasProtection(FileFormat::Strong));
+    const Bytes renewed = ReadFileBytes(path);
+    EXPECT_EQ(renewed[8], kStrongFormatArgon2id);
+    CInfoDatabase reader;
+    ASSERT_EQ(OpenAs(reader, "pw"), OpenResult::Opened);
+    EXPECT_NE(reader.FindEntry("Bank"), nullptr);
+}
+
+TEST_F(StrongTest, FilesAtTheProductionParametersOpen) {
     {
         ScopedStrongIterationLimits minimum{{kStrongIterationLimits.minimum,
                                              kStrongIterationLimits.minimum,
                                              kStrongIterationLimits.maximum}};
+        const ScopedNewStrongKdf kdf(StrongKdf::Pbkdf2Sha256);
         SmallStrongFile();
     }
-    ScopedStrongIterationLimits production(kStrongIterationLimits);
+    {
+        ScopedStrongIterationLimits production(kStrongIterationLimits);
+        CInfoDatabase db;
+        ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
+        EXPECT_EQ(UInt32At(ReadFileBytes(path), 10), kStrongIterationLimits.minimum);
+    }
+    std::filesystem::remove(path);
+    ScopedStrongArgon2idLimits production(kStrongArgon2idLimits);
+    SmallStrongFile();
+    const Bytes file = ReadFileBytes(path);
+    EXPECT_EQ(UInt32At(file, 10), 64u * 1024);
+    EXPECT_EQ(UInt32At(file, 14), 3u);
+    EXPECT_EQ(UInt32At(file, 18), 4u);
     CInfoDatabase db;
     ASSERT_EQ(OpenAs(db, "pw"), OpenResult::Opened);
-    EXPECT_EQ(UInt32At(ReadFileBytes(path), 10), kStrongIterationLimits.minimum);
+    EXPECT_EQ(db.StrongFileKey().kdf.argon2, kStrongArgon2idLimits.forNewKeys);
 }
 
 // How a changed file is answered.
@@ -292,62 +398,109 @@ TEST_F(StrongTest, WrongPasswordIsNotLetIn) {
 }
 
 TEST_F(StrongTest, EveryFlippedByteIsRefused) {
-    const Bytes good = SmallStrongFile();
-    for (std::size_t at = 0; at < good.size(); ++at) {
-        Bytes changed = good;
-        changed[at] ^= 0xFF;
-        Answer answer = Answer::WrongPassword;
-        if (at < 8) {
-            answer = Answer::Refused; // no longer a strong file at all
-        } else if (at < 10) {
-            answer = Answer::Damaged;
-        } else if (at < 14) {
-            const std::uint32_t count = UInt32At(changed, 10);
-            if (count < kFastLimits.minimum || count > kFastLimits.maximum)
-                answer = Answer::Damaged;
+    for (const Layout& layout : kLayouts) {
+        std::filesystem::remove(path);
+        Bytes good;
+        {
+            const ScopedNewStrongKdf kdf(layout.kdf);
+            good = SmallStrongFile();
         }
-        WriteFileBytes(path, changed);
-        ExpectRefused(path, folder, answer, "byte " + std::to_string(at));
+        for (std::size_t at = 0; at < good.size(); ++at) {
+            Bytes changed = good;
+            changed[at] ^= 0xFF;
+            Answer answer = Answer::WrongPassword;
+            if (at < 8) {
+                answer = Answer::Refused; // no longer a strong file at all
+            } else if (at < 10) {
+                answer = Answer::Damaged;
+            } else if (at < layout.saltAt && !ParametersWithinFastLimits(layout, changed)) {
+                answer = Answer::Damaged;
+            }
+            WriteFileBytes(path, changed);
+            ExpectRefused(path, folder, answer,
+                          std::string(layout.name) + " byte " + std::to_string(at));
+        }
     }
 }
 
 TEST_F(StrongTest, EveryTruncationIsRefused) {
-    const Bytes good = SmallStrongFile();
-    for (std::size_t length = 0; length < good.size(); ++length) {
-        WriteFileBytes(path, Slice(good, 0, length));
-        const Answer answer =
-            length < kStrongMinimumFileLength ? Answer::Damaged : Answer::WrongPassword;
-        ExpectRefused(path, folder, answer, "length " + std::to_string(length));
+    for (const Layout& layout : kLayouts) {
+        std::filesystem::remove(path);
+        Bytes good;
+        {
+            const ScopedNewStrongKdf kdf(layout.kdf);
+            good = SmallStrongFile();
+        }
+        for (std::size_t length = 0; length < good.size(); ++length) {
+            WriteFileBytes(path, Slice(good, 0, length));
+            const Answer answer = length < layout.headerLength + 1 + 16 ? Answer::Damaged
+                                                                        : Answer::WrongPassword;
+            ExpectRefused(path, folder, answer,
+                          std::string(layout.name) + " length " + std::to_string(length));
+        }
     }
 }
 
-TEST_F(StrongTest, MalformedHeadersAreDamaged) {
-    const Bytes good = SmallStrongFile();
+TEST_F(StrongTest, MalformedHeadersAreDamagedBeforeAnythingIsDerived) {
+    Bytes format1;
+    {
+        const ScopedNewStrongKdf kdf(StrongKdf::Pbkdf2Sha256);
+        format1 = SmallStrongFile();
+    }
+    const Bytes format2 = SmallStrongFile();
     ScopedStrongIterationLimits production(kStrongIterationLimits);
+    ScopedStrongArgon2idLimits productionArgon2id(kStrongArgon2idLimits);
     struct Row {
         const char* name;
-        std::size_t at;
-        std::uint32_t value;
-        int size;
+        bool argon2id;
+        // Format 1: the count. Format 2: memory in KiB, passes, lanes.
+        std::uint32_t values[3];
+        std::uint16_t format;
+        bool read; // at a bound: a header that is read
     };
+    constexpr std::uint32_t kGiB = 1024 * 1024;
     const Row rows[] = {
-        {"count below the minimum", 10, 99999, 4},
-        {"count above the maximum", 10, 100000001, 4},
-        {"count zero", 10, 0, 4},
-        {"format number 2", 8, 2, 2},
-        {"format number 0", 8, 0, 2},
+        {"count below the minimum", false, {99999}, 1, false},
+        {"count above the maximum", false, {100000001}, 1, false},
+        {"count zero", false, {0}, 1, false},
+        {"count at the minimum", false, {100000}, 1, true},
+        {"count at the maximum", false, {100000000}, 1, true},
+        {"format number 0", false, {600000}, 0, false},
+        {"format number 3", true, {65536, 3, 4}, 3, false},
+        {"production cost", true, {65536, 3, 4}, 2, true},
+        {"memory at 1 GiB", true, {kGiB, 3, 4}, 2, true},
+        {"memory 1 GiB and 1 KiB", true, {kGiB + 1, 3, 4}, 2, false},
+        {"memory 4 GiB", true, {4 * kGiB, 3, 4}, 2, false},
+        {"memory of every bit", true, {0xFFFFFFFF, 3, 4}, 2, false},
+        {"memory zero", true, {0, 3, 4}, 2, false},
+        {"memory at 8 KiB a lane", true, {32, 3, 4}, 2, true},
+        {"memory below 8 KiB a lane", true, {31, 3, 4}, 2, false},
+        {"passes at 100", true, {65536, 100, 4}, 2, true},
+        {"passes 101", true, {65536, 101, 4}, 2, false},
+        {"passes zero", true, {65536, 0, 4}, 2, false},
+        {"passes of every bit", true, {65536, 0xFFFFFFFF, 4}, 2, false},
+        {"lanes zero", true, {65536, 3, 0}, 2, false},
+        {"lanes at 16", true, {65536, 3, 16}, 2, true},
+        {"lanes 17", true, {65536, 3, 17}, 2, false},
+        {"lanes of every bit", true, {65536, 3, 0xFFFFFFFF}, 2, false},
     };
     for (const Row& row : rows) {
-        Bytes changed = good;
-        PutUInt32At(changed, 10, 600000);
-        if (row.size == 4) {
-            PutUInt32At(changed, row.at, row.value);
-        } else {
-            changed[row.at] = static_cast<unsigned char>(row.value);
-            changed[row.at + 1] = 0;
+        SCOPED_TRACE(row.name);
+        Bytes changed = row.argon2id ? format2 : format1;
+        changed[8] = static_cast<unsigned char>(row.format);
+        changed[9] = 0;
+        PutUInt32At(changed, 10, row.values[0]);
+        if (row.argon2id) {
+            PutUInt32At(changed, 14, row.values[1]);
+            PutUInt32At(changed, 18, row.values[2]);
         }
-        WriteFileBytes(path, changed);
-        ExpectRefused(path, folder, Answer::Damaged, row.name);
+        // The header alone decides, so a refused file derives nothing.
+        StrongHeader header;
+        EXPECT_EQ(ReadStrongHeader(changed, header), row.read);
+        if (!row.read) {
+            WriteFileBytes(path, changed);
+            ExpectRefused(path, folder, Answer::Damaged, row.name);
+        }
     }
 }
 

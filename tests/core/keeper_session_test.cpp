@@ -1,8 +1,8 @@
 // The keeper session with another program writing the same file: two
 // sessions on one file in one process, the other's change made between this
 // one's read and its operation.
-// 1. Every operation (add, update, delete, master password, protection)
-//    against every change of the other (add, edit, delete, master password,
+// 1. On a classic and on a strong file, every operation (add, update,
+//    delete, master password, protection) against every change of the other (add, edit, delete, master password,
 //    protection, damage, deletion of the file): a table whose rows name what
 //    the file holds afterwards and what the operation reports; nothing the
 //    other saved is lost.
@@ -75,9 +75,16 @@ FileState ReadState(const std::string& path, const char* password) {
     return state;
 }
 
-void MakeFile(const std::string& path, const Entries& entries) {
+// A new file of the session's own (strong), or with `format` classic one
+// made so deliberately.
+void MakeFile(const std::string& path, const Entries& entries,
+              FileFormat format = FileFormat::Classic) {
     KeeperSession writer(path);
     ASSERT_EQ(writer.Open("master"), OpenOutcome::NewFile);
+    ASSERT_EQ(writer.Format(), FileFormat::Strong);
+    if (format == FileFormat::Classic) {
+        ASSERT_TRUE(writer.SwitchProtection(FileFormat::Classic).Saved());
+    }
     for (const auto& [description, summary] : entries) {
         const std::string user = summary.substr(0, summary.find('|'));
         const std::string url = summary.substr(summary.find('|') + 1);
@@ -189,17 +196,20 @@ class KeeperSessionTest : public ::testing::Test {
   protected:
     // Fast key derivation for the strong rows.
     ScopedStrongIterationLimits m_fast{{1000, 1000, 1000000}};
+    ScopedStrongArgon2idLimits m_fastArgon2id{{{64, 1, 2}, {8, 1, 1}, {4096, 4, 4}}};
     TempFolder m_folder;
     std::string m_path = m_folder.File("k.dat");
 };
 
 // 1
 TEST_F(KeeperSessionTest, EveryOperationAgainstEveryChangeOfAnother) {
+    for (const FileFormat base : {FileFormat::Classic, FileFormat::Strong})
     for (const OtherChange& other : OtherChanges()) {
         for (const Operation& operation : Operations()) {
-            SCOPED_TRACE(std::string("the other ") + other.name + ", then " + operation.name);
+            SCOPED_TRACE(std::string(base == FileFormat::Strong ? "strong" : "classic") +
+                         ": the other " + other.name + ", then " + operation.name);
             std::filesystem::remove(m_path);
-            MakeFile(m_path, kBase);
+            MakeFile(m_path, kBase, base);
             KeeperSession mine(m_path);
             ASSERT_EQ(mine.Open("master"), OpenOutcome::Opened);
             other.make(m_path);
@@ -210,7 +220,12 @@ TEST_F(KeeperSessionTest, EveryOperationAgainstEveryChangeOfAnother) {
 
             EXPECT_TRUE(report.readAgain);
             if (other.blocks) {
-                EXPECT_EQ(report.result, *other.blocks);
+                // A strong file cut short no longer authenticates: to the
+                // session it is a file of another password.
+                const bool unauthenticated =
+                    base == FileFormat::Strong && *other.blocks == SaveResult::Damaged;
+                EXPECT_EQ(report.result,
+                          unauthenticated ? SaveResult::OtherPassword : *other.blocks);
                 ASSERT_TRUE(existed);
                 EXPECT_EQ(ReadFileBytes(m_path), before) << "nothing is written";
                 continue;
@@ -227,7 +242,8 @@ TEST_F(KeeperSessionTest, EveryOperationAgainstEveryChangeOfAnother) {
             ASSERT_TRUE(state.opens) << "under " << password;
             EXPECT_EQ(state.entries, expected);
             EXPECT_EQ(state.format == FileFormat::Strong,
-                      operation.makesStrong || (other.strongAfter && !other.fileGone));
+                      base == FileFormat::Strong || operation.makesStrong ||
+                          (other.strongAfter && !other.fileGone));
             // The session holds what it wrote.
             Entries held;
             mine.Database().ForEachDescription([&](std::string_view d) {
@@ -285,10 +301,22 @@ TEST_F(KeeperSessionTest, WithoutAnotherProgramNothingIsReadAgain) {
     KeeperSession mine(m_path);
     ASSERT_EQ(mine.Open("master"), OpenOutcome::NewFile);
     EXPECT_FALSE(mine.FileExisted());
+    // A new file is strong, its Argon2id key derived at the open.
+    EXPECT_EQ(mine.Format(), FileFormat::Strong);
+    ASSERT_TRUE(mine.Database().StrongFileKey().derived);
+    EXPECT_EQ(mine.KeyDerivation().kdf, StrongKdf::Argon2id);
+    EXPECT_TRUE(mine.HasProtection(FileFormat::Strong));
     SaveReport report = mine.Add({"One", "1", "pw", "", "", ""});
     EXPECT_EQ(report.result, SaveResult::Saved);
     EXPECT_FALSE(report.readAgain);
     EXPECT_TRUE(mine.FileExisted());
+    const Bytes first = ReadFileBytes(m_path);
+    ASSERT_GT(first.size(), 50u);
+    EXPECT_EQ(first[8], kStrongFormatArgon2id);
+    EXPECT_EQ(Bytes(first.begin() + 22, first.begin() + 38),
+              Bytes(std::begin(mine.Database().StrongFileKey().salt),
+                    std::end(mine.Database().StrongFileKey().salt)))
+        << "the save used the key of the open";
     report = mine.Add({"Two", "2", "pw", "", "", ""});
     EXPECT_FALSE(report.readAgain) << "the session's own save is no other program's";
     report = mine.ChangePassword("second");
@@ -354,6 +382,7 @@ TEST_F(KeeperSessionTest, OpenOutcomesAndThePasswordToldWithoutARead) {
     std::filesystem::remove(m_path);
     std::filesystem::create_directory(m_path);
     EXPECT_EQ(session.Open("master"), OpenOutcome::CannotRead);
+    EXPECT_EQ(session.Format(), FileFormat::Strong) << "what it writes there is new";
     std::filesystem::remove(m_path);
 
     session.Close();

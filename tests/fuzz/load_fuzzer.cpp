@@ -112,7 +112,8 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
     const bool strong = db.Format() == FileFormat::Strong;
     Check(strong == IsStrongFile(input), "the format differs from the input's", password);
     Check(strong == IsStrongFile(saved), "the file was saved in another format", password);
-    const std::size_t sealing = strong ? kStrongHeaderLength + kGcmTagLength : 0;
+    const std::size_t sealing =
+        strong ? StrongHeaderLength(db.StrongFileKey().kdf.kdf) + kGcmTagLength : 0;
     Check(saved.size() == FileSizeFor(held) + sealing, "the saved file has the wrong length",
           password);
     const bool kept = disk.Exists(std::string(kPath) + ".damaged");
@@ -141,6 +142,7 @@ void CheckOne(const dbtest::Bytes& input, const char* password) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ScopedStrongIterationLimits fast({1000, 1000, 4000});
+    const ScopedStrongArgon2idLimits fastArgon2id({{16, 1, 1}, {8, 1, 1}, {64, 2, 2}});
     const dbtest::Bytes input(data, data + size);
     for (const char* password : kPasswords) {
         CheckOne(input, password);

@@ -11,13 +11,16 @@
 //   case-twins.dat       by hand: "Bank" and "BANK" in one file, "pw"
 //   strong-one-entry.dat by hand: one-entry.dat strongly protected under "pw"
 //                        with a fixed salt and nonce and the fuzzer's small
-//                        iteration count (1000)
+//                        iteration count (1000), in format 1 (PBKDF2)
+//   strong2-one-entry.dat the same in format 2 (Argon2id at the fuzzer's
+//                        small cost: 16 KiB, 1 pass, 1 lane)
 #include "database/info_database.h"
 #include "database/strong_file.h"
 #include "database/verification_text.h"
 #include "database/xor_key.h"
 
 #include <cstdint>
+#include <span>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -100,30 +103,42 @@ class HandMade {
 };
 
 // The strong file of the classic file at `classicPath` under `password`,
-// laid out as the database writes it, with a fixed salt and nonce so that
-// the same bytes come out every time.
-bool SealedCopy(const std::string& classicPath, const std::string& path, const char* password) {
+// laid out as the database writes it in the format of `kdf`, with a fixed
+// salt and nonce so that the same bytes come out every time.
+bool SealedCopy(const std::string& classicPath, const std::string& path, const char* password,
+                StrongKdf kdf) {
     std::ifstream in(classicPath, std::ios::binary);
     const Bytes plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     constexpr std::uint32_t kIterations = 1000;
+    constexpr Argon2idCost kCost{16, 1, 1};
     Bytes file(kStrongSignature, kStrongSignature + sizeof kStrongSignature);
-    file.push_back(kStrongFormatNumber & 0xFF);
-    file.push_back(kStrongFormatNumber >> 8);
-    for (int i = 0; i < 4; ++i) {
-        file.push_back(static_cast<unsigned char>(kIterations >> (8 * i)));
+    const auto put = [&file](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            file.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        }
+    };
+    put(StrongFormatOf(kdf), 2);
+    if (kdf == StrongKdf::Pbkdf2Sha256) {
+        put(kIterations, 4);
+    } else {
+        put(kCost.memoryKiB, 4);
+        put(kCost.passes, 4);
+        put(kCost.lanes, 4);
     }
     const Bytes salt(kStrongSaltLength, 0x5A);
     const Bytes nonce(kGcmNonceLength, 0xA5);
     file.insert(file.end(), salt.begin(), salt.end());
     file.insert(file.end(), nonce.begin(), nonce.end());
     const std::string master = password;
+    const std::span<const unsigned char> masterBytes(
+        reinterpret_cast<const unsigned char*>(master.data()), master.size());
     Bytes key(kAes256KeyLength);
     Bytes cipher(plain.size());
     Bytes tag(kGcmTagLength);
-    if (plain.empty() ||
-        !DerivePbkdf2Sha256({reinterpret_cast<const unsigned char*>(master.data()), master.size()},
-                            salt, kIterations, key) ||
-        !SealAes256Gcm(key, nonce, file, plain, cipher, tag)) {
+    const bool derived = kdf == StrongKdf::Pbkdf2Sha256
+                             ? DerivePbkdf2Sha256(masterBytes, salt, kIterations, key)
+                             : DeriveArgon2id(masterBytes, salt, kCost, key);
+    if (plain.empty() || !derived || !SealAes256Gcm(key, nonce, file, plain, cipher, tag)) {
         return false;
     }
     file.insert(file.end(), cipher.begin(), cipher.end());
@@ -180,7 +195,10 @@ int main(int argc, char** argv) {
     }
     ok &= twins.WriteTo(folder + "case-twins.dat");
 
-    ok &= SealedCopy(folder + "one-entry.dat", folder + "strong-one-entry.dat", kShort);
+    ok &= SealedCopy(folder + "one-entry.dat", folder + "strong-one-entry.dat", kShort,
+                     StrongKdf::Pbkdf2Sha256);
+    ok &= SealedCopy(folder + "one-entry.dat", folder + "strong2-one-entry.dat", kShort,
+                     StrongKdf::Argon2id);
 
     if (!ok) {
         std::fprintf(stderr, "make_load_corpus: could not write into %s\n", argv[1]);
