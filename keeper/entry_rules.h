@@ -28,9 +28,15 @@ const std::array<EntryFieldRule, 6>& EntryFieldRules();
 // The rule of one field.
 const EntryFieldRule& RuleOf(EntryField field);
 
-// The longest master password, in characters, after its trailing white space
-// is gone.
-inline constexpr std::size_t kMaxMasterPasswordLength = 20;
+// The longest master password, in bytes of the code page, after its trailing
+// white space is gone: the most the database file holds. A longer one is
+// refused with a message that names the limit, never cut.
+inline constexpr std::size_t kMaxMasterPasswordLength = 255;
+
+// The longest master password earlier versions take (their fields stop at 20
+// characters): a classic file under a longer one is warned of, since those
+// versions cannot open it.
+inline constexpr std::size_t kEarlierMaxMasterPasswordLength = 20;
 
 // The six bytes that the C library's isspace accepts in the "C" locale:
 // blank, tab, line feed, vertical tab, form feed and carriage return. Every

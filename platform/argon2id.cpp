@@ -14,7 +14,7 @@ std::uint8_t* Input(std::span<const unsigned char> bytes) {
 
 // The library counts every length in 32 bits.
 bool FitsLength(std::size_t size) {
-    return static_cast<std::uint64_t>(size) <= 0xFFFFFFFFu;
+    return (static_cast<std::uint64_t>(size) >> 32) == 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 //    outside what it means reads the same for both programs (they read
 //    through ReadPassgenSettings); missing keys take their defaults.
 // 2. The entry fields' limits and names, and the master password's limit.
+#include "keeper/classic_notice_rules.h"
 #include "keeper/entry_rules.h"
 #include "keeper/passgen_rules.h"
 
@@ -86,10 +87,42 @@ TEST(KeeperRules, EntryFieldsAndMasterPassword) {
         EXPECT_EQ(rule.multiLine, expected.multiLine);
         EXPECT_EQ(rule.trimmedRight, expected.field == EntryField::Description);
     }
-    EXPECT_EQ(kMaxMasterPasswordLength, 20u);
+    EXPECT_EQ(kMaxMasterPasswordLength, 255u);
+    EXPECT_EQ(kEarlierMaxMasterPasswordLength, 20u);
     EXPECT_EQ(TrimmedLength("pw \t\r\n\v\f"), 2u);
     EXPECT_EQ(TrimmedLength(" p w"), 4u);
     EXPECT_EQ(TrimmedLength("pw\xa0"), 3u) << "a byte above 0x7F is text";
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClassicNoticeRules, PathsCompareAsTheSystemNamesFiles) {
+    struct Row {
+        const char* a;
+        const char* b;
+        bool windows;
+        bool same;
+    };
+    const Row rows[] = {
+        {"C:\\Data\\k.dat", "c:\\data\\K.DAT", true, true},
+        {"C:\\Data\\k.dat", "C:/Data/k.dat", true, true},
+        {"C:\\Data\\k.dat", "C:\\Data\\k.da", true, false},
+        {"C:\\Data\\\xc4.dat", "C:\\Data\\\xe4.dat", true, false},
+        {"/home/a/k.dat", "/home/a/K.dat", false, false},
+        {"/home/a/k.dat", "/home/a/k.dat", false, true},
+        {"a\\b", "a/b", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.a) + " | " + row.b);
+        EXPECT_EQ(SameClassicFilePath(row.a, row.b, row.windows), row.same);
+    }
+    EXPECT_EQ(ClassicFileKey(1), "File1");
+    EXPECT_EQ(ClassicFileKey(12), "File12");
+    EXPECT_TRUE(ClassicNoticeOn(1));
+    EXPECT_TRUE(ClassicNoticeOn(7));
+    EXPECT_FALSE(ClassicNoticeOn(0));
 }
 
 } // namespace
