@@ -14,7 +14,8 @@ inline double Milliseconds(std::chrono::steady_clock::duration d) {
 // Times `operation` and `baseline` alternately, one of each per repetition;
 // the benchmark's own time is the operation's.
 template <class Operation, class Baseline>
-inline void Alternate(benchmark::State& state, std::size_t bytes, Operation operation, Baseline baseline) {
+inline void Alternate(benchmark::State& state, std::size_t bytes, Operation operation,
+                      Baseline baseline) {
     using Clock = std::chrono::steady_clock;
     // Each is done once untimed first, so that both are timed in a process
     // that has done the same work before (its memory in place, as in a

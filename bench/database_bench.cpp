@@ -101,7 +101,6 @@ std::vector<char> Bytes(std::size_t size) {
     return bytes;
 }
 
-
 bool SyncFolderOf(const std::string& path) {
     const int fd = ::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -150,7 +149,6 @@ bool PlainRead(const std::string& path, std::vector<char>& bytes) {
     ::close(fd);
     return ok;
 }
-
 
 void Save(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));

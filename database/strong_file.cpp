@@ -56,8 +56,7 @@ std::uint16_t StrongFormatOf(StrongKdf kdf) {
 }
 
 std::size_t StrongHeaderLength(StrongKdf kdf) {
-    return kdf == StrongKdf::Pbkdf2Sha256 ? kStrongPbkdf2HeaderLength
-                                          : kStrongArgon2idHeaderLength;
+    return kdf == StrongKdf::Pbkdf2Sha256 ? kStrongPbkdf2HeaderLength : kStrongArgon2idHeaderLength;
 }
 
 StrongIterationLimits ActiveStrongIterationLimits() {
@@ -164,10 +163,9 @@ bool DeriveStrongKey(std::string_view password, const unsigned char (&salt)[kStr
     const std::span<const unsigned char> bytes(
         reinterpret_cast<const unsigned char*>(password.data()), password.size());
     const bool derived =
-        WithinLimits(kdf) &&
-        (kdf.kdf == StrongKdf::Pbkdf2Sha256
-             ? DerivePbkdf2Sha256(bytes, salt, kdf.iterations, key.key)
-             : DeriveArgon2id(bytes, salt, kdf.argon2, key.key));
+        WithinLimits(kdf) && (kdf.kdf == StrongKdf::Pbkdf2Sha256
+                                  ? DerivePbkdf2Sha256(bytes, salt, kdf.iterations, key.key)
+                                  : DeriveArgon2id(bytes, salt, kdf.argon2, key.key));
     if (!derived) {
         key.Wipe();
         return false;

@@ -45,7 +45,8 @@ inline constexpr std::size_t kStrongArgon2idHeaderLength =
 // The shortest file that can be strong: the shorter header, one content byte
 // (the content is a classic file, never empty) and a tag. A format's own
 // shortest is its header's length plus 17.
-inline constexpr std::size_t kStrongMinimumFileLength = kStrongPbkdf2HeaderLength + 1 + kGcmTagLength;
+inline constexpr std::size_t kStrongMinimumFileLength =
+    kStrongPbkdf2HeaderLength + 1 + kGcmTagLength;
 
 // How a strong key is derived from the master password.
 enum class StrongKdf { Pbkdf2Sha256, Argon2id };

@@ -136,9 +136,7 @@ class KeeperSession {
     bool HasProtection(FileFormat format) const { return m_pDatabase->HasProtection(format); }
     // How the strong file's key is derived (meaningful when Format() is
     // Strong): Argon2id with its cost, or PBKDF2 with its count.
-    const StrongKdfParameters& KeyDerivation() const {
-        return m_pDatabase->StrongFileKey().kdf;
-    }
+    const StrongKdfParameters& KeyDerivation() const { return m_pDatabase->StrongFileKey().kdf; }
     // True when there was a file at the path at the last read or save.
     bool FileExisted() const { return m_diskStatus == FileLayer::ReadStatus::Ok; }
 

@@ -52,12 +52,9 @@ TEST(Argon2idTest, EveryInputCountsAndTheSameInputsGiveTheSameKey) {
 
     const Bytes otherSalt(16, 0x5B);
     const Bytes changed[] = {
-        Derived({'p', 'W'}, salt, cost),
-        Derived({}, salt, cost),
-        Derived(password, otherSalt, cost),
-        Derived(password, salt, {72, 2, 2}),
-        Derived(password, salt, {64, 3, 2}),
-        Derived(password, salt, {64, 2, 1}),
+        Derived({'p', 'W'}, salt, cost),     Derived({}, salt, cost),
+        Derived(password, otherSalt, cost),  Derived(password, salt, {72, 2, 2}),
+        Derived(password, salt, {64, 3, 2}), Derived(password, salt, {64, 2, 1}),
     };
     for (std::size_t i = 0; i < std::size(changed); ++i) {
         SCOPED_TRACE(i);

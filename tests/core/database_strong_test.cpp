@@ -433,8 +433,8 @@ TEST_F(StrongTest, EveryTruncationIsRefused) {
         }
         for (std::size_t length = 0; length < good.size(); ++length) {
             WriteFileBytes(path, Slice(good, 0, length));
-            const Answer answer = length < layout.headerLength + 1 + 16 ? Answer::Damaged
-                                                                        : Answer::WrongPassword;
+            const Answer answer =
+                length < layout.headerLength + 1 + 16 ? Answer::Damaged : Answer::WrongPassword;
             ExpectRefused(path, folder, answer,
                           std::string(layout.name) + " length " + std::to_string(length));
         }

@@ -2,10 +2,9 @@
 // sessions on one file in one process, the other's change made between this
 // one's read and its operation.
 // 1. On a classic and on a strong file, every operation (add, update,
-//    delete, master password, protection) against every change of the other (add, edit, delete, master password,
-//    protection, damage, deletion of the file): a table whose rows name what
-//    the file holds afterwards and what the operation reports; nothing the
-//    other saved is lost.
+//    delete, master password, protection) against every change of the other (add, edit, delete,
+//    master password, protection, damage, deletion of the file): a table whose rows name what the
+//    file holds afterwards and what the operation reports; nothing the other saved is lost.
 // 2. Collisions on one entry: the entry being updated was deleted (the edit
 //    stores it), the description being added was added (refused, nothing
 //    written), the entry being deleted was deleted (nothing to save).
@@ -204,54 +203,54 @@ class KeeperSessionTest : public ::testing::Test {
 // 1
 TEST_F(KeeperSessionTest, EveryOperationAgainstEveryChangeOfAnother) {
     for (const FileFormat base : {FileFormat::Classic, FileFormat::Strong})
-    for (const OtherChange& other : OtherChanges()) {
-        for (const Operation& operation : Operations()) {
-            SCOPED_TRACE(std::string(base == FileFormat::Strong ? "strong" : "classic") +
-                         ": the other " + other.name + ", then " + operation.name);
-            std::filesystem::remove(m_path);
-            MakeFile(m_path, kBase, base);
-            KeeperSession mine(m_path);
-            ASSERT_EQ(mine.Open("master"), OpenOutcome::Opened);
-            other.make(m_path);
-            const bool existed = std::filesystem::exists(m_path);
-            const Bytes before = existed ? ReadFileBytes(m_path) : Bytes{};
+        for (const OtherChange& other : OtherChanges()) {
+            for (const Operation& operation : Operations()) {
+                SCOPED_TRACE(std::string(base == FileFormat::Strong ? "strong" : "classic") +
+                             ": the other " + other.name + ", then " + operation.name);
+                std::filesystem::remove(m_path);
+                MakeFile(m_path, kBase, base);
+                KeeperSession mine(m_path);
+                ASSERT_EQ(mine.Open("master"), OpenOutcome::Opened);
+                other.make(m_path);
+                const bool existed = std::filesystem::exists(m_path);
+                const Bytes before = existed ? ReadFileBytes(m_path) : Bytes{};
 
-            const SaveReport report = operation.run(mine);
+                const SaveReport report = operation.run(mine);
 
-            EXPECT_TRUE(report.readAgain);
-            if (other.blocks) {
-                // A strong file cut short no longer authenticates: to the
-                // session it is a file of another password.
-                const bool unauthenticated =
-                    base == FileFormat::Strong && *other.blocks == SaveResult::Damaged;
-                EXPECT_EQ(report.result,
-                          unauthenticated ? SaveResult::OtherPassword : *other.blocks);
-                ASSERT_TRUE(existed);
-                EXPECT_EQ(ReadFileBytes(m_path), before) << "nothing is written";
-                continue;
+                EXPECT_TRUE(report.readAgain);
+                if (other.blocks) {
+                    // A strong file cut short no longer authenticates: to the
+                    // session it is a file of another password.
+                    const bool unauthenticated =
+                        base == FileFormat::Strong && *other.blocks == SaveResult::Damaged;
+                    EXPECT_EQ(report.result,
+                              unauthenticated ? SaveResult::OtherPassword : *other.blocks);
+                    ASSERT_TRUE(existed);
+                    EXPECT_EQ(ReadFileBytes(m_path), before) << "nothing is written";
+                    continue;
+                }
+                EXPECT_EQ(report.result, SaveResult::Saved);
+                Entries expected = kBase;
+                if (!other.fileGone) {
+                    other.onEntries(expected);
+                }
+                operation.onEntries(expected);
+                const char* password =
+                    operation.passwordAfter ? operation.passwordAfter : other.passwordAfter;
+                const FileState state = ReadState(m_path, password);
+                ASSERT_TRUE(state.opens) << "under " << password;
+                EXPECT_EQ(state.entries, expected);
+                EXPECT_EQ(state.format == FileFormat::Strong,
+                          base == FileFormat::Strong || operation.makesStrong ||
+                              (other.strongAfter && !other.fileGone));
+                // The session holds what it wrote.
+                Entries held;
+                mine.Database().ForEachDescription([&](std::string_view d) {
+                    held[std::string(d)] = Summary(*mine.Database().FindEntry(d));
+                });
+                EXPECT_EQ(held, expected);
             }
-            EXPECT_EQ(report.result, SaveResult::Saved);
-            Entries expected = kBase;
-            if (!other.fileGone) {
-                other.onEntries(expected);
-            }
-            operation.onEntries(expected);
-            const char* password =
-                operation.passwordAfter ? operation.passwordAfter : other.passwordAfter;
-            const FileState state = ReadState(m_path, password);
-            ASSERT_TRUE(state.opens) << "under " << password;
-            EXPECT_EQ(state.entries, expected);
-            EXPECT_EQ(state.format == FileFormat::Strong,
-                      base == FileFormat::Strong || operation.makesStrong ||
-                          (other.strongAfter && !other.fileGone));
-            // The session holds what it wrote.
-            Entries held;
-            mine.Database().ForEachDescription([&](std::string_view d) {
-                held[std::string(d)] = Summary(*mine.Database().FindEntry(d));
-            });
-            EXPECT_EQ(held, expected);
         }
-    }
 }
 
 // 2
