@@ -10,6 +10,8 @@
 //    passes, a salt shorter than 8 bytes) fail, and the key is cleared.
 #include "argon2id.h"
 
+#include "database_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +21,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using dbtest::FromHex;
 
 Bytes Derived(const Bytes& password, const Bytes& salt, const Argon2idCost& cost) {
     Bytes key(32, 0xAA);

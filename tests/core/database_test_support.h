@@ -32,6 +32,14 @@ inline Bytes ToBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
+// The bytes written in `hex`, two digits each (the published vectors' form).
+inline Bytes FromHex(const std::string& hex) {
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
 inline std::string FixturePath(const std::string& name) {
     return (std::filesystem::path(KEYFOLIO_FIXTURES) / name).string();
 }

@@ -10,6 +10,8 @@
 // 4. Wrong key, nonce or tag sizes are refused.
 #include "strong_crypto.h"
 
+#include "database_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +21,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using dbtest::FromHex;
 
 Bytes FromText(const std::string& text) {
     return Bytes(text.begin(), text.end());
