@@ -15,8 +15,11 @@ namespace {
 constexpr char kDefaultDatabase[] = "keyfolioinfo.dat";
 
 // Options taken before the command's name.
-constexpr OptionSpec kToolOptions[] = {
-    {"--file", true}, {"--password-stdin", false}, {"--help", false}, {"--version", false}};
+constexpr OptionSpec kToolOptions[] = {{"--file", true},
+                                       {"--password-stdin", false},
+                                       {"--no-classic-notice", false},
+                                       {"--help", false},
+                                       {"--version", false}};
 
 // `text` with its LF line ends written as the output's.
 std::string WithOutputLineEnds(std::string_view text) {

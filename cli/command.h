@@ -12,6 +12,13 @@ struct CommandRun {
     CliContext& context;
     const ParsedArguments& arguments;
     std::string databasePath; // UTF-8, as given (or the default)
+    // Set by OpenDatabase: the length in bytes (of the code page) of the
+    // master password the database was opened with.
+    std::size_t masterPasswordLength = 0;
+    // True once the notice of a classic file has been written in this run,
+    // or when the command says what the protection does itself: the notice
+    // is written at most once.
+    bool classicNoticeDone = false;
 
     Console& Io() { return context.console; }
     // Writes "keyfolio-cli: <message>" and a line end to standard error.

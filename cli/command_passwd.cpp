@@ -39,5 +39,12 @@ int RunPasswd(CommandRun& run) {
         return code;
     }
     run.Print("The master password of " + run.databasePath + " is changed.");
+    // The format as saved: another program may have switched it meanwhile.
+    if (file.Format() == FileFormat::Classic &&
+        password.Text().size() > kEarlierMaxMasterPasswordLength) {
+        run.Error("warning: earlier versions of Keyfolio cannot open " + run.databasePath +
+                  " under the new master password: they take at most " +
+                  std::to_string(kEarlierMaxMasterPasswordLength) + " characters");
+    }
     return kExitOk;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // Options every command that opens the database takes.
 #define KEYFOLIO_COMMON_OPTIONS                                                                    \
-    {"--file", true}, {"--password-stdin", false}, {                                               \
+    {"--file", true}, {"--password-stdin", false}, {"--no-classic-notice", false}, {               \
         "--help", false                                                                            \
     }
 
@@ -103,8 +103,10 @@ const std::vector<CommandInfo>& Table() {
          kGenerateOptions, 0, RunGenerate},
         {"passwd", "changes the master password", "passwd",
          "Asks the current master password, then the new one twice (with --password-stdin:\n"
-         "the current one on the first line, the new one on the second). At most 20\n"
-         "characters; trailing white space is dropped.\n",
+         "the current one on the first line, the new one on the second). At most 255\n"
+         "characters (bytes of the code page); trailing white space is dropped; a longer\n"
+         "one is refused. Earlier versions of Keyfolio take at most 20: a longer new\n"
+         "password on a file with classic protection is warned of.\n",
          kPasswdOptions, 0, RunPasswd},
         {"export", "every entry to a CSV file", "export --csv FILE [--force]",
          "Writes every entry to FILE as CSV (UTF-8, CR LF, columns Group, Title, Username,\n"
@@ -128,11 +130,16 @@ const std::vector<CommandInfo>& Table() {
          "  --on-duplicate rename   add them as \"Title (2)\", \"Title (3)\", ...\n"
          "  --skip-bad-rows         import the acceptable rows when others are refused\n",
          kImportOptions, 0, RunImport},
-        {"protect", "switches the file to strong or classic protection", "protect strong|classic",
+        {"protect", "switches to strong protection (classic: only for earlier versions)",
+         "protect strong|classic",
          "Saves the file at once with strong protection (AES-256-GCM under a key made from\n"
-         "the master password) or with classic protection, as the window's File\n"
-         "Protection dialog does. Earlier versions of Keyfolio cannot open a file with\n"
-         "strong protection.\n",
+         "the master password with Argon2id) or with classic protection, as the window's\n"
+         "File Protection dialog does. Earlier versions of Keyfolio cannot open a file with\n"
+         "strong protection. A strong file whose key an earlier version made with PBKDF2\n"
+         "gets a new key from Argon2id; the protection a file has already writes nothing.\n"
+         "Classic protection is only for a file that an earlier version of Keyfolio must\n"
+         "open: anyone who has a copy of the file and of Keyfolio can read every entry\n"
+         "and the master password.\n",
          kProtectOptions, 1, RunProtect},
         {"merge", "brings other database files' entries into this one", "merge FILE...",
          "Adds every entry of each FILE (another Keyfolio database, such as a conflict copy a\n"

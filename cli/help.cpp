@@ -13,6 +13,11 @@ constexpr char kCommonHelp[] =
     "                          input instead of the terminal; the next line is the\n"
     "                          entry's password (add, edit --set-password) or the new\n"
     "                          master password (passwd)\n"
+    "  --no-classic-notice     no notice on standard error when the file has classic\n"
+    "                          protection; the settings file silences it too, for every\n"
+    "                          file (ClassicNotice=0 in section [Security]) or for the\n"
+    "                          files in section [ClassicFiles] (the window's \"Don't ask\n"
+    "                          again\")\n"
     "  --help                  this command's help\n";
 
 constexpr char kExitCodes[] =
@@ -36,10 +41,12 @@ bool TakesGeneratorRules(const CommandInfo& command) {
 } // namespace
 
 std::string ToolHelp() {
-    std::string help = "Usage: keyfolio-cli [--file PATH] [--password-stdin] COMMAND ...\n"
-                       "       keyfolio-cli help COMMAND | COMMAND --help | --version\n\n"
-                       "The command-line companion of Keyfolio.\n\n"
-                       "Commands:\n";
+    std::string help =
+        "Usage: keyfolio-cli [--file PATH] [--password-stdin] [--no-classic-notice]\n"
+        "                    COMMAND ...\n"
+        "       keyfolio-cli help COMMAND | COMMAND --help | --version\n\n"
+        "The command-line companion of Keyfolio.\n\n"
+        "Commands:\n";
     for (const CommandInfo& command : Commands()) {
         std::string name = command.name;
         name.resize(10, ' ');
@@ -49,8 +56,13 @@ std::string ToolHelp() {
     help += kCommonHelp;
     help += "\nThe master password is asked on the terminal without echo (or read with\n"
             "--password-stdin), never taken from an argument or the environment; it is at\n"
-            "most 20 characters and loses its trailing white space.\n\n";
-    help += "Settings (the generator's rules): " + SettingsFileDescription() + ".\n\n";
+            "most 255 characters (bytes of the code page; a longer one is refused) and\n"
+            "loses its trailing white space.\n\n"
+            "New database files get strong protection. When the file has classic\n"
+            "protection (anyone who has a copy of it and of Keyfolio can read it), a notice\n"
+            "on standard error says so once; protect strong switches the file.\n\n";
+    help += "Settings (the generator's rules, the classic notice):\n  " +
+            SettingsFileDescription() + ".\n\n";
     help += kExitCodes;
     return help;
 }
@@ -58,7 +70,7 @@ std::string ToolHelp() {
 std::string CommandHelp(const CommandInfo& command) {
     std::string help = "Usage: keyfolio-cli ";
     if (UsesDatabase(command)) {
-        help += "[--file PATH] [--password-stdin] ";
+        help += "[--file PATH] [--password-stdin] [--no-classic-notice] ";
     }
     help += command.usage;
     help += "\n\n";

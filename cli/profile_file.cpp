@@ -6,8 +6,10 @@
 namespace {
 
 // The longest value text the platform reads a number from (its buffer of 30
-// characters keeps a terminating zero).
+// characters keeps a terminating zero), and the longest text a setting's
+// text is read as (the window's buffer of 256).
 constexpr std::size_t kValueCharacters = 29;
+constexpr std::size_t kTextCharacters = 255;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -90,16 +92,17 @@ std::optional<std::string_view> FindValue(std::string_view content, std::string_
     return std::nullopt;
 }
 
-// The text the platform hands back for a value: quotes around the whole
-// value dropped unless the value is cut short, at most kValueCharacters.
-std::string_view ReturnedText(std::string_view value) {
+// The text the platform hands back for a value into a buffer of `limit`
+// characters and its terminating zero: quotes around the whole value dropped
+// unless the value is cut short.
+std::string_view ReturnedText(std::string_view value, std::size_t limit) {
     bool quoted = value.size() > 1 && (value.front() == '"' || value.front() == '\'') &&
                   value.back() == value.front();
     if (quoted) {
         value.remove_prefix(1);
     }
-    if (value.size() > kValueCharacters) {
-        return value.substr(0, kValueCharacters);
+    if (value.size() > limit) {
+        return value.substr(0, limit);
     }
     if (quoted) {
         value.remove_suffix(1);
@@ -110,7 +113,7 @@ std::string_view ReturnedText(std::string_view value) {
 } // namespace
 
 int ProfileValueToInt(std::string_view value) {
-    value = ReturnedText(value);
+    value = ReturnedText(value, kValueCharacters);
     std::size_t pos = 0;
     while (pos < value.size() && static_cast<unsigned char>(value[pos]) <= ' ') {
         ++pos;
@@ -156,8 +159,14 @@ int ProfileValueToInt(std::string_view value) {
 int ProfileInt(std::string_view content, std::string_view section, std::string_view key,
                int defaultValue) {
     const std::optional<std::string_view> value = FindValue(content, section, key);
-    if (!value || ReturnedText(*value).empty()) {
+    if (!value || ReturnedText(*value, kValueCharacters).empty()) {
         return defaultValue;
     }
     return ProfileValueToInt(*value);
+}
+
+std::string ProfileText(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view defaultValue) {
+    const std::optional<std::string_view> value = FindValue(content, section, key);
+    return std::string(value ? ReturnedText(*value, kTextCharacters) : defaultValue);
 }

@@ -4,6 +4,7 @@
 // function does it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The integer that GetPrivateProfileInt gives for the text of a key's value
@@ -19,3 +20,11 @@ int ProfileValueToInt(std::string_view value);
 // or `defaultValue` when there is no such key or its value is empty.
 int ProfileInt(std::string_view content, std::string_view section, std::string_view key,
                int defaultValue);
+
+// The text that GetPrivateProfileString gives for `key` in `section` of
+// `content` into a buffer of 256 characters: the value without the blanks
+// around it and without quotes of one kind around the whole of it, at most
+// its first 255 characters (of a quoted value cut short, those after the
+// opening quote), or `defaultValue` when there is no such key.
+std::string ProfileText(std::string_view content, std::string_view section, std::string_view key,
+                        std::string_view defaultValue);

@@ -1,7 +1,9 @@
 #include "cli/session.h"
 
+#include "cli/classic_notice.h"
 #include "cli/exit_codes.h"
 #include "cli/system_text.h"
+#include "code_page.h"
 #include "secure_zero.h"
 
 #include <filesystem>
@@ -72,8 +74,11 @@ int PrepareMasterPassword(CommandRun& run, const SecretString& typed, SecretStri
     SecureZero(text.data() + kept, text.size() - kept);
     text.erase(kept);
     if (text.size() > kMaxMasterPasswordLength) {
+        // Refused, never cut: a password cut short would open the file
+        // under another password than the one typed.
+        WipeText(text);
         run.Error("the master password is longer than " + std::to_string(kMaxMasterPasswordLength) +
-                  " characters");
+                  " characters (bytes of " + CodePageName() + "), the most a database file holds");
         return kExitUsage;
     }
     if (text.find('\0') != std::string::npos) {
@@ -181,6 +186,8 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bo
             return kExitUsage;
         }
     }
+    run.masterPasswordLength = password.Text().size();
+    GiveClassicNotice(run, file);
     return kExitOk;
 }
 

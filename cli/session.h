@@ -33,8 +33,8 @@ class SecretSource {
 
 // Makes the typed master password `typed` (UTF-8) the one the database is
 // opened with: in the code page, without trailing white space, at most
-// kMaxMasterPasswordLength characters. Returns 0 or the exit code after the
-// error has been written.
+// kMaxMasterPasswordLength bytes of the code page (a longer one is refused,
+// never cut). Returns 0 or the exit code after the error has been written.
 int PrepareMasterPassword(CommandRun& run, const SecretString& typed, SecretString& password);
 
 // The database path of the command line in the system's form, into `file`'s
@@ -48,8 +48,9 @@ int DescriptionOperand(CommandRun& run, std::string& description);
 
 // Asks the master password and opens `file` with it. When `willCreate` and
 // the file does not exist yet, a password typed on the terminal is asked a
-// second time, since it becomes the new file's. Returns 0 or the exit code
-// after the error has been written.
+// second time, since it becomes the new file's. Once open, a classic file
+// gets its notice (cli/classic_notice.h). Returns 0 or the exit code after
+// the error has been written.
 int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bool willCreate);
 
 // The command line's database path made into `file`, which is then opened

@@ -13,5 +13,11 @@
 // rules.
 int ReadSettingsInt(const char* section, const char* key, int defaultValue);
 
+// The text (UTF-8) of `key` in `section` of the same file, as
+// GetPrivateProfileString reads it (blanks and quotes around it dropped, at
+// most 255 characters); empty when the file, the section or the key is
+// missing.
+std::string ReadSettingsText(const char* section, const char* key);
+
 // Where the settings file is looked for, for messages and help.
 std::string SettingsFileDescription();

@@ -6,18 +6,31 @@
 #include <fstream>
 #include <sstream>
 
-int ReadSettingsInt(const char* section, const char* key, int defaultValue) {
+namespace {
+
+// The whole settings file; empty when there is none.
+std::string SettingsContent() {
     const std::string path = UserSettingsPlaces(kSettingsFileName).file;
     if (path.empty()) {
-        return defaultValue;
+        return std::string();
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return defaultValue;
+        return std::string();
     }
     std::ostringstream content;
     content << file.rdbuf();
-    return ProfileInt(content.str(), section, key, defaultValue);
+    return content.str();
+}
+
+} // namespace
+
+int ReadSettingsInt(const char* section, const char* key, int defaultValue) {
+    return ProfileInt(SettingsContent(), section, key, defaultValue);
+}
+
+std::string ReadSettingsText(const char* section, const char* key) {
+    return ProfileText(SettingsContent(), section, key, "");
 }
 
 std::string SettingsFileDescription() {

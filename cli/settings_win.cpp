@@ -2,10 +2,22 @@
 
 #include "settings_file.h"
 
-int ReadSettingsInt(const char* section, const char* key, int defaultValue) {
-    // The user's folders are looked up once, at the first setting read.
+namespace {
+
+// The user's folders are looked up once, at the first setting read.
+SettingsFile& UserSettings() {
     static SettingsFile file(UserSettingsPlaces(kSettingsFileName));
-    return file.ReadInt(section, key, defaultValue);
+    return file;
+}
+
+} // namespace
+
+int ReadSettingsInt(const char* section, const char* key, int defaultValue) {
+    return UserSettings().ReadInt(section, key, defaultValue);
+}
+
+std::string ReadSettingsText(const char* section, const char* key) {
+    return UserSettings().ReadText(section, key, "");
 }
 
 std::string SettingsFileDescription() {

@@ -20,5 +20,15 @@ bool SystemPath(const std::string& path, std::string& systemPath);
 // for messages.
 std::string ShownPath(const std::string& systemPath);
 
+// The full path of the UTF-8 `path` (UTF-8): made absolute against the
+// current folder, with "." and ".." gone (on Windows as GetFullPathName
+// gives it, "\" between the names); `path` itself when the system tells
+// none.
+std::string FullPath(const std::string& path);
+
+// True when the system's file names are Windows': letter case does not
+// count and "/" is "\".
+bool WindowsFileNames();
+
 // The line end of the tool's output: LF natively, CR LF on Windows.
 const char* OutputLineEnd();

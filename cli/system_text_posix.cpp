@@ -1,5 +1,7 @@
 #include "cli/system_text.h"
 
+#include <filesystem>
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
@@ -15,6 +17,16 @@ bool SystemPath(const std::string& path, std::string& systemPath) {
 
 std::string ShownPath(const std::string& systemPath) {
     return systemPath;
+}
+
+std::string FullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+bool WindowsFileNames() {
+    return false;
 }
 
 const char* OutputLineEnd() {

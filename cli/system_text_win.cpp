@@ -6,6 +6,8 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -44,6 +46,38 @@ std::string ShownPath(const std::string& systemPath) {
         return systemPath;
     }
     return utf8;
+}
+
+std::string FullPath(const std::string& path) {
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    if (length <= 1) {
+        return path;
+    }
+    std::vector<wchar_t> wide(static_cast<std::size_t>(length));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(), length);
+    const DWORD needed = GetFullPathNameW(wide.data(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::vector<wchar_t> full(needed);
+    const DWORD got = GetFullPathNameW(wide.data(), needed, full.data(), nullptr);
+    if (got == 0 || got >= needed) {
+        return path;
+    }
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(got), nullptr,
+                                          0, nullptr, nullptr);
+    if (bytes <= 0) {
+        return path;
+    }
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(got), utf8.data(), bytes, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+bool WindowsFileNames() {
+    return true;
 }
 
 const char* OutputLineEnd() {

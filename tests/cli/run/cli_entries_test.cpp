@@ -19,11 +19,14 @@
 //    --set-password, renames (to another case only; onto another entry:
 //    refused), nothing to change.
 // 6. rm: --yes deletes; without a terminal to ask on nothing is deleted.
-// 7. The master password: wrong, longer than 20 characters, trailing white
-//    space dropped, a character the code page cannot hold, no terminal and
-//    no --password-stdin.
-// 8. passwd: the file opens under the new password only; a refused new
-//    password changes nothing.
+// 7. The master password: wrong, 255 bytes of the code page taken (also
+//    when its UTF-8 is longer, and with trailing white space past them),
+//    256 refused with a message that names the limit, trailing white space
+//    dropped, a character the code page cannot hold, no terminal and no
+//    --password-stdin.
+// 8. passwd: the file opens under the new password only (64 characters,
+//    255 bytes of the code page), with no warning on a strong file; a
+//    refused new password (256 bytes) changes nothing.
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +110,19 @@ void RunRows(const std::vector<Row>& rows) {
 
 std::string Repeat(char c, std::size_t count) {
     return std::string(count, c);
+}
+
+// A master password of `bytes` bytes of code page 1252 whose last 55 are
+// "\xE9" (two bytes each in UTF-8): as typed (UTF-8), and as the file holds it.
+std::string WithAccents(std::size_t bytes) {
+    std::string utf8 = Repeat('m', bytes - 55);
+    for (int i = 0; i < 55; ++i) {
+        utf8 += "\xC3\xA9";
+    }
+    return utf8;
+}
+std::string WithAccentsInCodePage(std::size_t bytes) {
+    return Repeat('m', bytes - 55) + Repeat('\xE9', 55);
 }
 
 // 1, 2
@@ -388,12 +404,36 @@ TEST(CliEntries, MasterPassword) {
          2,
          "",
          "wrong master password"},
-        {"longer than 20 characters",
+        {"255 characters are taken (not this file's)",
          {"--password-stdin", "list"},
-         Repeat('m', 21) + "\n",
+         Repeat('m', 255) + "\n",
+         2,
+         "",
+         "wrong master password"},
+        {"255 bytes of the code page are taken, 310 of UTF-8",
+         {"--password-stdin", "list"},
+         WithAccents(255) + "\n",
+         2,
+         "",
+         "wrong master password"},
+        {"255 characters and trailing white space are taken",
+         {"--password-stdin", "list"},
+         Repeat('m', 255) + "  \t\n",
+         2,
+         "",
+         "wrong master password"},
+        {"256 characters are refused, never cut",
+         {"--password-stdin", "list"},
+         Repeat('m', 256) + "\n",
          1,
          "",
-         "longer than 20 characters"},
+         "the master password is longer than 255 characters (bytes of code page 1252)"},
+        {"256 bytes of the code page are refused",
+         {"--password-stdin", "add", "New"},
+         WithAccents(256) + "\nx\n",
+         1,
+         "",
+         "the master password is longer than 255 characters"},
         {"trailing white space dropped",
          {"--password-stdin", "list", "--long"},
          "master \t \r\n",
@@ -432,12 +472,28 @@ TEST(CliEntries, Passwd) {
          "",
          [](auto&) {},
          "new one"},
-        {"passwd refuses a new password longer than 20",
+        {"passwd: 64 characters, no warning on a strong file",
          {"--password-stdin", "passwd"},
-         "master\n" + Repeat('n', 21) + "\n",
+         "master\n" + Repeat('n', 64) + "\n",
+         0,
+         std::nullopt,
+         "",
+         [](auto&) {},
+         Repeat('n', 64)},
+        {"passwd: 255 bytes of the code page",
+         {"--password-stdin", "passwd"},
+         "master\n" + WithAccents(255) + "\n",
+         0,
+         std::nullopt,
+         "",
+         [](auto&) {},
+         WithAccentsInCodePage(255)},
+        {"passwd refuses a new password of 256 bytes",
+         {"--password-stdin", "passwd"},
+         "master\n" + WithAccents(256) + "\n",
          1,
          "",
-         "longer than 20 characters"},
+         "the master password is longer than 255 characters"},
         {"passwd with the wrong current password",
          {"--password-stdin", "passwd"},
          "wrong\nnew\n",

@@ -2,10 +2,13 @@
 // 1. No file yet: list shows nothing and creates nothing, show finds no
 //    entry, add creates the file (readable through the core under the
 //    master password given); without --file the file is keyfolioinfo.dat in
-//    the current folder.
-// 2. A file the core cannot read (cut short at every part of its layout,
-//    or a few bytes of text) is refused with exit 3 before anything is
-//    asked beyond the master password, and stays exactly as it was (no
+//    the current folder. Every file the tool creates (add, import into a
+//    new path, protect strong on one) is strong, format 2, its key from
+//    Argon2id at 65536 KiB, 3 passes and 4 lanes as its header says.
+// 2. A file the core cannot read (a classic file cut short at every part
+//    of its layout, a strong file cut inside its header or before its tag,
+//    a few bytes of text) is refused with exit 3 before anything is asked
+//    beyond the master password, and stays exactly as it was (no
 //    ".damaged" copy, no new file).
 // 3. Something at the path that cannot be read as a file (a folder) is
 //    refused with exit 3.
@@ -53,22 +56,64 @@ TEST(CliFiles, MissingFileIsAnEmptyDatabase) {
     const CliResult added = RunWithInput({"--password-stdin", "add", "First", "--user", "u"},
                                          "pw\nsecret\n", folder.Root());
     EXPECT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(added.err, "");
     EXPECT_EQ(ReadDatabase(folder.Path("keyfolioinfo.dat"), "pw"),
               (std::vector<Entry>{{"First", "u", "secret", "", "", ""}}));
+    EXPECT_EQ(ProtectionOf(folder.Path("keyfolioinfo.dat")), kNewStrongProtection);
+}
+
+// 1
+TEST(CliFiles, EveryFileTheToolCreatesIsStrong) {
+    TempFolder folder;
+    const std::string csv = folder.Path("in.csv");
+    WriteFile(csv, "Title,Username,Password\r\nShop,carol,c4rol\r\n");
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments; // after --file PATH --password-stdin
+        std::string input;
+    };
+    const Row rows[] = {
+        {"add on a new path", {"add", "Shop", "--user", "carol"}, "pw\nc4rol\n"},
+        {"import into a new file", {"import", "--csv", csv}, "pw\n"},
+        {"protect strong on a new path", {"protect", "strong"}, "pw\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string db = folder.Path(std::string(row.name) + ".dat");
+        std::vector<std::string> arguments = {"--file", db, "--password-stdin"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        const CliResult result = RunWithInput(arguments, row.input);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ProtectionOf(db), kNewStrongProtection);
+        const std::vector<Entry> entries = ReadDatabase(db, "pw");
+        if (row.arguments[0] != "protect") {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].password, "c4rol");
+        }
+    }
 }
 
 // 2
 TEST(CliFiles, UnreadableFileIsRefusedAndKept) {
     TempFolder folder;
     const std::string whole = folder.Path("whole.dat");
-    MakeDatabase(whole, "master", {{"Bank", "alice", "s3cret", "pet", "c", "u"}});
-    const std::string bytes = ReadFile(whole);
+    const Entry entry = {"Bank", "alice", "s3cret", "pet", "c", "u"};
+    MakeDatabase(whole, "master", {entry}, FileFormat::Classic);
+    const std::string classic = ReadFile(whole);
+    MakeDatabase(whole, "master", {entry}, FileFormat::Strong);
+    const std::string strong = ReadFile(whole);
+    std::vector<std::pair<std::string, std::string>> files;
     // Inside the header, inside the key, inside the verification block,
     // inside the entry's texts, one byte short of the end.
-    const std::size_t cuts[] = {1, 11, 40, 100, bytes.size() - 1};
-    std::vector<std::pair<std::string, std::string>> files;
-    for (std::size_t cut : cuts) {
-        files.push_back({"cut at " + std::to_string(cut), bytes.substr(0, cut)});
+    for (std::size_t cut :
+         {std::size_t{1}, std::size_t{11}, std::size_t{40}, std::size_t{100}, classic.size() - 1}) {
+        files.push_back({"classic, cut at " + std::to_string(cut), classic.substr(0, cut)});
+    }
+    // Inside the signature, the format number, the salt, the nonce; past
+    // the header but too short for a tag.
+    for (std::size_t cut :
+         {std::size_t{5}, std::size_t{9}, std::size_t{30}, std::size_t{45}, std::size_t{60}}) {
+        files.push_back({"strong, cut at " + std::to_string(cut), strong.substr(0, cut)});
     }
     files.push_back({"a few bytes of text", "hello"});
     for (const auto& [name, content] : files) {

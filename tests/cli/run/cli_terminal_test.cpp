@@ -15,6 +15,9 @@
 // 5. Stopped at the password prompt (Ctrl+Z) and continued ("fg") while the
 //    shell had the terminal with echo on, the tool turns echo off again:
 //    the password typed next is not shown, and the tool still works.
+// 6. A master password of 255 bytes of the code page (310 bytes of UTF-8 as
+//    typed) is taken whole on the terminal: set by passwd (asked twice),
+//    then opening the file; never shown. One byte more is refused.
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +163,41 @@ TEST(CliTerminal, EchoStaysOffThroughStopAndContinue) {
     EXPECT_EQ(result.terminal.find("master"), std::string::npos) << result.terminal;
     EXPECT_EQ(result.terminal.find("Unseen#7"), std::string::npos) << result.terminal;
     EXPECT_EQ(ReadDatabase(db, "master")[0].password, "Unseen#7");
+}
+
+// 6
+TEST(CliTerminal, LongestMasterPasswordIsTypedWhole) {
+    TempFolder folder;
+    const std::string db = folder.Path("k.dat");
+    MakeDatabase(db, "master", kBase);
+    std::string typed(200, 'w'); // UTF-8: 200 + 55 * 2 bytes
+    for (int i = 0; i < 55; ++i) {
+        typed += "\xC3\xA9";
+    }
+    const std::string held = std::string(200, 'w') + std::string(55, '\xE9');
+
+    const CliResult changed =
+        RunOnTerminal({"--file", db, "passwd"}, {{"Master password: ", "master\n"},
+                                                 {"New master password: ", typed + "\n"},
+                                                 {"Repeat it: ", typed + "\n"}});
+    EXPECT_EQ(changed.exitCode, 0) << changed.err << changed.terminal;
+    EXPECT_EQ(changed.stepsDone, 3u);
+    EXPECT_EQ(changed.terminal.find("www"), std::string::npos) << changed.terminal;
+    EXPECT_EQ(ReadDatabase(db, held), kBase);
+
+    const CliResult listed =
+        RunOnTerminal({"--file", db, "list"}, {{"Master password: ", typed + "\n"}});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Bank\n");
+
+    const std::string before = ReadFile(db);
+    const CliResult refused =
+        RunOnTerminal({"--file", db, "passwd"}, {{"Master password: ", typed + "\n"},
+                                                 {"New master password: ", "w" + typed + "\n"},
+                                                 {"Repeat it: ", "w" + typed + "\n"}});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("longer than 255 characters"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(db), before);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/info_database.h"
 #include "database/info_entry.h"
+#include "tests/cli/unit/fast_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ TempFolder::~TempFolder() {
 
 void MakeDatabase(const std::string& path, const std::string& master,
                   const std::vector<Entry>& entries, FileFormat format) {
+    const ScopedStrongArgon2idLimits fastKeys(kFastArgon2idLimits);
     // Made anew whatever is at the path: the password is taken as an open
     // that finds no file takes it.
     CInfoDatabase database(path);
@@ -71,6 +73,10 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << bytes;
     ASSERT_TRUE(file.good()) << path;
+}
+
+FileProtection ProtectionOf(const std::string& path) {
+    return ProtectionOfBytes(ReadFile(path));
 }
 
 bool FileExists(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "database/info_database.h"
+#include "tests/cli/unit/file_protection.h"
 
 #include "cli_process.h"
 
@@ -32,9 +33,11 @@ class TempFolder {
 };
 
 // Writes a database at `path` under `master` holding `entries`, through
-// the core, in `format`. Fails the test when it cannot.
+// the core, in `format`: strong as every new file (its key at a small
+// Argon2id cost, which the tool reads as any other), or classic, the format
+// of earlier versions, made deliberately. Fails the test when it cannot.
 void MakeDatabase(const std::string& path, const std::string& master,
-                  const std::vector<Entry>& entries, FileFormat format = FileFormat::Classic);
+                  const std::vector<Entry>& entries, FileFormat format = FileFormat::Strong);
 
 // The entries of the database at `path` read through the core under
 // `master`, sorted by description; fails the test when the file cannot be
@@ -42,6 +45,8 @@ void MakeDatabase(const std::string& path, const std::string& master,
 std::vector<Entry> ReadDatabase(const std::string& path, const std::string& master);
 
 std::string ReadFile(const std::string& path);
+// What the header of the file at `path` says of its protection.
+FileProtection ProtectionOf(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 

@@ -2,8 +2,10 @@
 // line.
 // 1. --help, -h, help COMMAND, COMMAND --help and COMMAND -h print to
 //    standard output and exit 0; the tool's help lists every command and the
-//    exit codes, a command's help its own options. "-h" as an option's value
-//    is that value.
+//    exit codes, --no-classic-notice and the master password's limit of 255
+//    (protect's row: classic only for earlier versions), a command's help
+//    its own options (passwd's: the limit, and the warning of more than 20
+//    on a classic file). "-h" as an option's value is that value.
 // 2. Usage errors exit 1 with a message on standard error and nothing on
 //    standard output: no command, an unknown command or option, an option
 //    without its value or given twice, the wrong number of operands, help
@@ -28,7 +30,12 @@ TEST(CliUsage, HelpAndVersion) {
         {{"--help"},
          {"Usage: keyfolio-cli", "list", "show", "add", "edit", "rm", "generate", "passwd",
           "export", "import", "--password-stdin", "Exit codes:", "2  wrong master password",
-          "5  not saved", "keyfolio/keyfolio.ini"}},
+          "5  not saved", "keyfolio/keyfolio.ini", "--no-classic-notice", "most 255 characters",
+          "protect   switches to strong protection (classic: only for earlier versions)"}},
+        {{"help", "passwd"}, {"At most 255", "Earlier versions of Keyfolio take at most 20"}},
+        {{"protect", "--help"},
+         {"Argon2id", "Classic protection is only for a file that an earlier version",
+          "--no-classic-notice"}},
         {{"help"}, {"Usage: keyfolio-cli", "Exit codes:"}},
         {{"help", "import"}, {"import --csv FILE", "--on-duplicate", "--skip-bad-rows"}},
         {{"add", "--help"}, {"add DESCRIPTION", "--generate", "--length N", "--starts-with"}},

@@ -6,8 +6,14 @@
 //    other program's entry is in the file beside the command's change.
 // 2. When the other program changed the master password or damaged the
 //    file, nothing is saved: exit 5, a message that says which, the file
-//    exactly as the other program left it.
+//    exactly as the other program left it. A strong file cut inside its
+//    header is damaged; one cut at its end no longer authenticates, which
+//    reads as another master password; a classic file cut short is
+//    damaged.
 // 3. Without the other program the same commands save.
+#include "fast_keys.h"
+#include "in_process.h"
+
 #include "cli/cli_app.h"
 #include "cli/exit_codes.h"
 
@@ -16,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,44 +30,27 @@
 
 namespace {
 
-class ScriptedConsole : public Console {
-  public:
-    explicit ScriptedConsole(std::deque<std::string> lines) : m_lines(std::move(lines)) {}
-    void Out(std::string_view text) override { out += text; }
-    void Err(std::string_view text) override { err += text; }
-    ReadResult ReadInputLine(std::string& line) override {
-        if (m_lines.empty()) {
-            return ReadResult::Ended;
-        }
-        line = m_lines.front();
-        m_lines.pop_front();
-        return ReadResult::Ok;
-    }
-    ReadResult AskTerminal(std::string_view, bool, std::string&) override {
-        return ReadResult::NoTerminal;
-    }
-    std::string out;
-    std::string err;
-
-  private:
-    std::deque<std::string> m_lines;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
-// Writes a new database holding `descriptions` under "master".
-void MakeFile(const std::string& path, const std::vector<const char*>& descriptions) {
+// Writes a new database holding `descriptions` under "master": strong, as
+// every new file is, or switched to classic.
+void MakeFile(const std::string& path, const std::vector<const char*>& descriptions,
+              FileFormat format = FileFormat::Strong) {
     std::filesystem::remove(path);
     KeeperSession session(path);
     ASSERT_EQ(session.Open("master"), OpenOutcome::NewFile);
     for (const char* description : descriptions) {
         ASSERT_TRUE(session.Add({description, "", "pw", "", "", ""}).Saved());
     }
+    if (format == FileFormat::Classic) {
+        ASSERT_TRUE(session.SwitchProtection(FileFormat::Classic).Saved());
+    }
+}
+
+// Cuts the file at `path` to `length` bytes, or by `-length` when negative.
+void Cut(const std::string& path, long length) {
+    std::string bytes = ReadBytes(path);
+    bytes.resize(length < 0 ? bytes.size() - static_cast<std::size_t>(-length)
+                            : static_cast<std::size_t>(length));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // Another program changes the file, as another copy of the program would.
@@ -124,6 +112,7 @@ class LostUpdate : public ::testing::Test {
         return RunCli(arguments, context);
     }
 
+    ScopedStrongArgon2idLimits m_fastKeys{kFastArgon2idLimits};
     std::filesystem::path m_folder;
     std::string m_db;
     std::string m_csv;
@@ -149,28 +138,29 @@ TEST_F(LostUpdate, ChangeIsAppliedToTheOtherProgramsFile) {
 TEST_F(LostUpdate, NothingIsSavedOverAFileThatNoLongerOpens) {
     struct Change {
         const char* name;
+        FileFormat format;
         std::function<void(const std::string&)> make;
         const char* message;
     };
     const Change kChanges[] = {
-        {"another master password",
+        {"another master password", FileFormat::Strong,
          [](const std::string& path) {
              ByOther(path,
                      [](KeeperSession& s) { ASSERT_TRUE(s.ChangePassword("other").Saved()); });
          },
          "no longer opens under this master password"},
-        {"damaged",
-         [](const std::string& path) {
-             std::string bytes = ReadBytes(path);
-             bytes.resize(bytes.size() - 3);
-             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-         },
-         "cannot be read through now"},
+        {"a strong file cut inside its header", FileFormat::Strong,
+         [](const std::string& path) { Cut(path, 30); }, "cannot be read through now"},
+        {"a strong file cut at its end", FileFormat::Strong,
+         [](const std::string& path) { Cut(path, -3); },
+         "no longer opens under this master password"},
+        {"a classic file cut short", FileFormat::Classic,
+         [](const std::string& path) { Cut(path, -3); }, "cannot be read through now"},
     };
     for (const Change& change : kChanges) {
         for (const Row& row : kRows) {
             SCOPED_TRACE(std::string(change.name) + ", " + row.name);
-            MakeFile(m_db, {"Bank"});
+            MakeFile(m_db, {"Bank"}, change.format);
             std::string theirs;
             ScriptedConsole console(row.input);
             const int code = Run(row, console, [&] {

@@ -6,6 +6,10 @@
 // 2. Lookup: section and key names without regard to case and with blanks
 //    around them, the first section of a name, keys of other sections not
 //    taken, a missing or empty value giving the default, a byte-order mark.
+// 3. Texts, as GetPrivateProfileString reads them into 256 characters:
+//    blanks and quotes of one kind around the value dropped, the first 255
+//    characters (of a quoted value cut short, those after the opening
+//    quote), an empty value empty, a missing key the default.
 #include "profile_value_rows.h"
 
 #include "cli/profile_file.h"
@@ -26,6 +30,14 @@ TEST(ProfileFile, ValuesReadAsThePlatformReadsThem) {
 TEST(ProfileFile, LookupAsThePlatformDoes) {
     for (const ProfileLookupRow& row : ProfileLookupRows()) {
         EXPECT_EQ(ProfileInt(row.content, "Passgen", "Length", 8), row.expected) << row.name;
+    }
+}
+
+// 3
+TEST(ProfileFile, TextsReadAsThePlatformReadsThem) {
+    for (const ProfileTextRow& row : ProfileTextRows()) {
+        EXPECT_EQ(ProfileText("[S]\r\n" + row.line + "\r\n", "S", "k", "dflt"), row.expected)
+            << row.name;
     }
 }
 

@@ -1,5 +1,6 @@
 // The profile texts the settings reading is checked with, shared with the
-// Windows test that holds them against GetPrivateProfileIntA itself.
+// Windows test that holds them against GetPrivateProfileIntA and
+// GetPrivateProfileStringA themselves.
 #pragma once
 
 #include <string>
@@ -62,6 +63,30 @@ inline const std::vector<ProfileLookupRow>& ProfileLookupRows() {
         {"an empty file", "", 8},
         {"a byte-order mark", "\xEF\xBB\xBF[Passgen]\nLength=18\n", 18},
         {"keys before any section", "Length=19\n[Passgen]\n", 8},
+    };
+    return rows;
+}
+
+struct ProfileTextRow {
+    const char* name;
+    std::string line;     // the line in section [S]; the key is "k"
+    std::string expected; // asked with the default "dflt"
+};
+
+inline const std::vector<ProfileTextRow>& ProfileTextRows() {
+    static const std::string kLong(300, 'p');
+    static const std::vector<ProfileTextRow> rows = {
+        {"a path", "k=C:\\Data\\My Files\\k.dat", "C:\\Data\\My Files\\k.dat"},
+        {"blanks around", "k =   /home/a b/k.dat  ", "/home/a b/k.dat"},
+        {"double quotes", "k=\"C:\\x.dat\"", "C:\\x.dat"},
+        {"single quotes", "k='x'", "x"},
+        {"an unmatched quote", "k=\"x", "\"x"},
+        {"quotes inside", "k=a\"b\"c", "a\"b\"c"},
+        {"empty", "k=", ""},
+        {"another key", "kk=x", "dflt"},
+        {"another case of the key", "K=x", "x"},
+        {"longer than 255 characters", "k=" + kLong, kLong.substr(0, 255)},
+        {"quoted and longer than 255", "k=\"" + kLong + "\"", kLong.substr(0, 255)},
     };
     return rows;
 }

@@ -12,6 +12,8 @@
 #include "tests/windows/environment_block.h"
 #include "tests/windows/test_files.h"
 
+#include "tool_process.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,78 +25,14 @@
 
 namespace {
 
+using cli_windows_test::RunTool;
+using cli_windows_test::Tool;
+using cli_windows_test::ToolRun;
 using win_test::EnvironmentWith;
 using win_test::MakeFolders;
 using win_test::ReadBytes;
 using win_test::RemoveFolder;
 using win_test::WriteBytes;
-
-std::string Folder(const std::string& path) {
-    return path.substr(0, path.find_last_of('\\'));
-}
-
-// keyfolio-cli.exe, built beside this test.
-std::string Tool() {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    return Folder(self) + "\\keyfolio-cli.exe";
-}
-
-struct ToolRun {
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string out, err;
-};
-
-// Reads a pipe to its end on a thread of its own, so neither pipe fills.
-DWORD WINAPI Drain(LPVOID parameter) {
-    auto* pipe = static_cast<std::pair<HANDLE, std::string*>*>(parameter);
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(pipe->first, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        pipe->second->append(buffer, got);
-    return 0;
-}
-
-// Runs the tool with `arguments` and `environment`; its exit code and output.
-ToolRun RunTool(const std::string& arguments, std::vector<char> environment) {
-    ToolRun run;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE outRead, outWrite, errRead, errWrite;
-    if (!CreatePipe(&outRead, &outWrite, &inherit, 0) ||
-        !CreatePipe(&errRead, &errWrite, &inherit, 0))
-        return run;
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
-    std::string command = "\"" + Tool() + "\" " + arguments;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    PROCESS_INFORMATION process = {};
-    const bool started = CreateProcessA(Tool().c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                        environment.data(), nullptr, &startup, &process);
-    CloseHandle(outWrite);
-    CloseHandle(errWrite);
-    if (started) {
-        std::pair<HANDLE, std::string*> pipes[] = {{outRead, &run.out}, {errRead, &run.err}};
-        HANDLE drains[] = {CreateThread(nullptr, 0, Drain, &pipes[0], 0, nullptr),
-                           CreateThread(nullptr, 0, Drain, &pipes[1], 0, nullptr)};
-        WaitForSingleObject(process.hProcess, INFINITE);
-        WaitForMultipleObjects(2, drains, TRUE, INFINITE);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(drains[0]);
-        CloseHandle(drains[1]);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(outRead);
-    CloseHandle(errRead);
-    return run;
-}
 
 std::string Rules(int length) {
     return "[Passgen]\r\nLength=" + std::to_string(length) + "\r\n";
