@@ -51,7 +51,12 @@ void CKeyfolioDlg::OfferConflictMerge() {
             keptPaths.push_back(copy.path);
         };
         CInfoDatabase other;
-        OpenOutcome opened = m_session.OpenOther(copy.path, nullptr, other);
+        OpenOutcome opened;
+        {
+            // A strong copy's key is derived first under the master password.
+            const CWaitCursor wait;
+            opened = m_session.OpenOther(copy.path, nullptr, other);
+        }
         if (opened == OpenOutcome::WrongPassword) {
             CCopyPasswordDlg ask(m_hWnd, name);
             if (ask.DoModal() != IDOK || m_bLocked) {
