@@ -37,6 +37,21 @@ std::string AnsiText(const std::string& text) {
     WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, ansi.data(), size, nullptr, nullptr);
     return std::string(ansi.data(), static_cast<size_t>(size) - 1);
 }
+
+// The ANSI code page's `text` as UTF-8, the settings file's own form.
+std::string Utf8Text(const std::string& text) {
+    const int wideSize = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (wideSize <= 1)
+        return std::string();
+    std::vector<wchar_t> wide(static_cast<size_t>(wideSize));
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), wideSize);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::vector<char> utf8(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), size, nullptr, nullptr);
+    return std::string(utf8.data(), static_cast<size_t>(size) - 1);
+}
 } // namespace
 
 CWinApp::CWinApp() {
@@ -109,6 +124,11 @@ std::string CWinApp::GetProfileString(const char* section, const char* key,
 
 bool CWinApp::WriteProfileInt(const char* section, const char* key, int value) const {
     return Settings().WriteInt(section, key, value);
+}
+
+bool CWinApp::WriteProfileString(const char* section, const char* key,
+                                 const std::string& value) const {
+    return Settings().WriteText(section, key, Utf8Text(value));
 }
 
 void CWinApp::ReportProfileWriteFailure(UINT messageId) {

@@ -68,6 +68,9 @@ class CWinApp : public CProgram {
     // Writes `value` as decimal text, making the settings file's folder when
     // it is missing; false when the value could not be written.
     bool WriteProfileInt(const char* section, const char* key, int value) const;
+    // Writes the text `value` (in the ANSI code page, as GetProfileString
+    // gives texts back) in the same way; false when it could not be written.
+    bool WriteProfileString(const char* section, const char* key, const std::string& value) const;
     // Tells the user that settings could not be written: message `messageId`
     // with the settings file's path as "%1", once per run (per settings
     // file), however often writings fail.

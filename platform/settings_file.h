@@ -92,6 +92,9 @@ class SettingsFile {
     // written (no folder known, the folder or the file cannot be made or
     // written).
     bool WriteInt(const char* section, const char* key, int value);
+    // Writes the UTF-8 `value` as the text of `key` in `section`, in the same
+    // way and with the same result as WriteInt.
+    bool WriteText(const char* section, const char* key, const std::string& value);
 
     // The settings file's path; empty when no folder for it is known.
     const std::string& Path() const { return m_places.file; }

@@ -250,12 +250,16 @@ std::string SettingsFile::ReadText(const char* section, const char* key, const c
 }
 
 bool SettingsFile::WriteInt(const char* section, const char* key, int value) {
+    return WriteText(section, key, std::to_string(value));
+}
+
+bool SettingsFile::WriteText(const char* section, const char* key, const std::string& value) {
     if (m_takeOver != TakeOver::Done)
         TakeOverEarlierSettings();
     const std::wstring file = Wide(m_places.file);
     if (file.empty() || !MakeFolderOf(file))
         return false;
-    const std::wstring text = std::to_wstring(value);
+    const std::wstring text = Wide(value);
     if (!WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), text.c_str(),
                                     file.c_str()))
         return false;

@@ -17,6 +17,7 @@
 #define IDD_IMPORT_SUMMARY 138
 #define IDD_CONFLICTS 139
 #define IDD_COPY_PASSWORD 140
+#define IDD_CLASSIC_NOTICE 141
 
 // Icon, bitmaps and menu
 #define IDR_MAINFRAME 128
@@ -81,6 +82,8 @@
 #define IDS_CONFLICTS_MERGED 136
 #define IDS_CONFLICTS_KEPT 137
 #define IDS_SETTINGS_NOT_SAVED 138
+#define IDS_MASTER_PASSWORD_TOO_LONG 139
+#define IDS_CLASSIC_LONG_PASSWORD 140
 
 // System menu commands of the items the main window adds
 #define IDM_ABOUTBOX 0x0010
@@ -118,6 +121,8 @@
 #define IDC_PROTECTION_CLASSIC 1040
 #define IDC_PROTECTION_STRONG 1041
 #define IDC_PROTECTION_NOTE 1042
+#define IDC_PROTECTION_CLASSIC_NOTE 1043
+#define IDC_PROTECTION_KEY 1044
 
 // Import (137) and Import Summary (138)
 #define IDC_IMPORT_FILE 1050
@@ -132,6 +137,10 @@
 #define IDC_CONFLICT_LIST 1060
 #define IDC_COPY_NAME 1061
 #define IDC_COPY_PASSWORD 1062
+
+// Classic Protection notice (141)
+#define IDC_CLASSIC_FILE 1070
+#define IDC_CLASSIC_DONT_ASK 1071
 
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002

@@ -15,6 +15,9 @@
 #   12-import-summary.png     the Import Summary over the main window
 #   13-export-save.png        the Save As dialog of Export..., after the warning
 #   14-conflicts.png          the Conflict Copies dialog over the main window
+#   15-classic-notice.png     the notice about a classic file after the login,
+#                             the file switched to classic in File Protection
+#                             and the program started again
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # KEYFOLIO_DPI=120, 144 or 192 takes them at that display scale (125%, 150%,
 # 200%), in a Wine prefix of that scale's own; the default is 96 (100%).
@@ -223,9 +226,35 @@ shoot "$main" 9-locked.png
 keys "$security" Return
 sleep 1
 
+# File Protection: the new file is strong; Alt+C and Enter switch it to
+# classic, and the message that says so is answered.
+keys "$main" alt+space
+sleep 0.5
+xdotool key p
+protection=$(window "File Protection")
+keys "$protection" alt+c Return
+sleep 1
+xdotool key Return
+sleep 0.5
+
 # Exit, and drop the typed URL at the save prompt.
 keys "$main" Escape
 sleep 1
 xdotool key n
+wait "$program" 2>/dev/null || true
+program=
+
+# The program again on the file, now classic: after the login the notice
+# about classic protection; No (Esc), then Exit.
+"$loader" "$exe" "Z:${data//\//\\}\\keyfolioinfo.dat" &
+program=$!
+security=$(window Security)
+keys "$security" Return
+notice=$(window "Classic Protection")
+main=$(window Keyfolio)
+shoot "$main" 15-classic-notice.png
+keys "$notice" Escape
+sleep 1
+keys "$main" Escape
 wait "$program" 2>/dev/null || true
 program=

@@ -4,13 +4,10 @@
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "help/context_ids.h"
-#include "resource.h"
 #include "keeper/entry_rules.h"
+#include "resource.h"
+#include "ui/master_password_field.h"
 #include "ui/trim.h"
-
-namespace {
-const int kMaxPasswordChars = static_cast<int>(kMaxMasterPasswordLength);
-} // namespace
 
 CChangePasswordDlg::CChangePasswordDlg(HWND parent) : CMappedDialog(IDD_CHANGE_PASSWORD, parent) {}
 
@@ -22,11 +19,15 @@ std::span<const MessageMapEntry<CChangePasswordDlg>> CChangePasswordDlg::Message
     return entries;
 }
 
+BOOL CChangePasswordDlg::OnInitDialog() {
+    LimitMasterPasswordField(*this, IDC_NEW_PASSWORD);
+    LimitMasterPasswordField(*this, IDC_CONFIRM_PASSWORD);
+    return CDialog::OnInitDialog();
+}
+
 void CChangePasswordDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_CONFIRM_PASSWORD, m_strConfirmPassword);
-    DDV_MaxChars(dx, m_strConfirmPassword, kMaxPasswordChars);
     DDX_Text(dx, IDC_NEW_PASSWORD, m_strNewPassword);
-    DDV_MaxChars(dx, m_strNewPassword, kMaxPasswordChars);
 }
 
 void CChangePasswordDlg::OnOK() {
@@ -38,9 +39,18 @@ void CChangePasswordDlg::OnOK() {
         return;
     m_strConfirmPassword = TrimRight(m_strConfirmPassword);
     m_strNewPassword = TrimRight(m_strNewPassword);
+    if (!MasterPasswordFits(*this, IDC_CONFIRM_PASSWORD, m_strConfirmPassword) ||
+        !MasterPasswordFits(*this, IDC_NEW_PASSWORD, m_strNewPassword))
+        return;
     if (m_strNewPassword != m_strConfirmPassword) {
         AfxMessageBox(IDS_PASSWORDS_DIFFER, MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
+    if (m_bClassicFile && m_strNewPassword.size() > kEarlierMaxMasterPasswordLength) {
+        const std::string limit = std::to_string(kEarlierMaxMasterPasswordLength);
+        if (AfxMessageBox(IDS_CLASSIC_LONG_PASSWORD, limit.c_str(),
+                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            return;
     }
     EndDialog(IDOK);
 }

@@ -3,8 +3,8 @@
 #include "framework/ddx.h"
 #include "framework/message_box.h"
 #include "help/context_ids.h"
-#include "keeper/entry_rules.h"
 #include "resource.h"
+#include "ui/master_password_field.h"
 #include "ui/trim.h"
 
 CCopyPasswordDlg::CCopyPasswordDlg(HWND parent, std::string copyName)
@@ -20,14 +20,13 @@ std::span<const MessageMapEntry<CCopyPasswordDlg>> CCopyPasswordDlg::MessageMap(
 BOOL CCopyPasswordDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemTextA(m_hWnd, IDC_COPY_NAME, m_strCopyName.c_str());
-    SendDlgItemMessageA(m_hWnd, IDC_COPY_PASSWORD, EM_LIMITTEXT, kMaxMasterPasswordLength, 0);
+    LimitMasterPasswordField(*this, IDC_COPY_PASSWORD);
     GotoDlgCtrl(::GetDlgItem(m_hWnd, IDC_COPY_PASSWORD));
     return FALSE;
 }
 
 void CCopyPasswordDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_COPY_PASSWORD, m_strPassword);
-    DDV_MaxChars(dx, m_strPassword, static_cast<int>(kMaxMasterPasswordLength));
 }
 
 void CCopyPasswordDlg::OnOK() {
@@ -35,6 +34,8 @@ void CCopyPasswordDlg::OnOK() {
         !UpdateData(true))
         return;
     m_strPassword = TrimRight(m_strPassword);
+    if (!MasterPasswordFits(*this, IDC_COPY_PASSWORD, m_strPassword))
+        return;
     // The typed password leaves the field as the dialog goes.
     SetDlgItemTextA(m_hWnd, IDC_COPY_PASSWORD, "");
     EndDialog(IDOK);

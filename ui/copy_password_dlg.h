@@ -15,7 +15,8 @@ class CCopyPasswordDlg : public CMappedDialog<CCopyPasswordDlg> {
     CCopyPasswordDlg(HWND parent, std::string copyName);
 
     // After IDOK: the password typed, without its trailing white space, at
-    // most as long as a master password.
+    // most kMaxMasterPasswordLength bytes (a longer one is refused with
+    // IDS_MASTER_PASSWORD_TOO_LONG and the dialog stays open).
     SecretText m_strPassword;
 
     static std::span<const MessageMapEntry<CCopyPasswordDlg>> MessageMap();

@@ -1,9 +1,42 @@
 #include "ui/file_protection_dlg.h"
 
-#include "framework/message_box.h"
-#include "framework/wait_cursor.h"
 #include "help/context_ids.h"
 #include "resource.h"
+#include "ui/protection_switch.h"
+
+#include <cstdint>
+
+namespace {
+
+// `value` in decimal with a comma between each group of three digits.
+std::string Grouped(std::uint32_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+std::string Counted(std::uint32_t count, const char* one, const char* many) {
+    return Grouped(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+std::string KeyDerivationLine(const StrongKdfParameters& kdf) {
+    if (kdf.kdf == StrongKdf::Pbkdf2Sha256) {
+        if (kdf.iterations == 0)
+            return {};
+        return "Key: PBKDF2-HMAC-SHA256, " + Counted(kdf.iterations, "round", "rounds") +
+               ": OK with strong protection renews it with Argon2id";
+    }
+    const Argon2idCost& cost = kdf.argon2;
+    if (cost.memoryKiB == 0)
+        return {};
+    const std::string memory = cost.memoryKiB % 1024 == 0 ? Grouped(cost.memoryKiB / 1024) + " MiB"
+                                                          : Grouped(cost.memoryKiB) + " KiB";
+    return "Key: Argon2id, " + memory + ", " + Counted(cost.passes, "pass", "passes") + ", " +
+           Counted(cost.lanes, "lane", "lanes");
+}
 
 CFileProtectionDlg::CFileProtectionDlg(KeeperSession& session, HWND parent)
     : CMappedDialog(IDD_FILE_PROTECTION, parent), m_session(session) {}
@@ -19,6 +52,7 @@ std::span<const MessageMapEntry<CFileProtectionDlg>> CFileProtectionDlg::Message
 BOOL CFileProtectionDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CheckFormat(m_session.Format());
+    ShowKeyDerivation();
     return FALSE;
 }
 
@@ -29,6 +63,13 @@ void CFileProtectionDlg::CheckFormat(FileFormat format) const {
     GotoDlgCtrl(::GetDlgItem(m_hWnd, checked));
 }
 
+void CFileProtectionDlg::ShowKeyDerivation() const {
+    const std::string line = m_session.Format() == FileFormat::Strong
+                                 ? KeyDerivationLine(m_session.KeyDerivation())
+                                 : std::string();
+    SetDlgItemTextA(m_hWnd, IDC_PROTECTION_KEY, line.c_str());
+}
+
 FileFormat CFileProtectionDlg::ChosenFormat() const {
     return IsDlgButtonChecked(m_hWnd, IDC_PROTECTION_STRONG) == BST_CHECKED ? FileFormat::Strong
                                                                             : FileFormat::Classic;
@@ -36,70 +77,29 @@ FileFormat CFileProtectionDlg::ChosenFormat() const {
 
 void CFileProtectionDlg::OnOK() {
     const FileFormat chosen = ChosenFormat();
-    if (chosen == m_session.Format()) {
+    if (m_session.HasProtection(chosen)) {
         EndDialog(IDOK);
         return;
     }
     m_chosen = chosen;
-    SaveReport report;
-    {
-        // A strong key takes a moment to derive.
-        const CWaitCursor wait;
-        report = m_session.SwitchProtection(chosen);
-    }
-    switch (report.result) {
-    case SaveResult::OtherPassword:
-        AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
-        EndDialog(IDRETRY);
-        return;
-    case SaveResult::Damaged:
-    case SaveResult::CannotRead:
-        AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
-        EndDialog(IDRETRY);
-        return;
-    default:
-        break;
-    }
-    if (Report(report, chosen)) {
+    switch (SwitchFileProtection(m_session, chosen)) {
+    case SwitchOutcome::Switched:
         EndDialog(IDOK);
         return;
-    }
-    CheckFormat(m_session.Format());
-}
-
-bool CFileProtectionDlg::Report(const SaveReport& report, FileFormat chosen) {
-    switch (report.result) {
-    case SaveResult::Saved:
-        AfxMessageBox(chosen == FileFormat::Strong ? IDS_NOW_STRONG : IDS_NOW_CLASSIC,
-                      MB_OK | MB_ICONINFORMATION);
-        return true;
-    case SaveResult::Busy:
-        AfxMessageBox(IDS_FILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    case SaveResult::OtherPassword:
-        AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    case SaveResult::Damaged:
-    case SaveResult::CannotRead:
-        AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    default:
-        // Nothing is lost: the file stays as it was, in its protection.
-        AfxMessageBox(IDS_SWITCH_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        return false;
+    case SwitchOutcome::NeedsPassword:
+        EndDialog(IDRETRY);
+        return;
+    case SwitchOutcome::Failed:
+        CheckFormat(m_session.Format());
+        ShowKeyDerivation();
+        return;
     }
 }
 
 void CFileProtectionDlg::SwitchNow() {
-    if (m_chosen == m_session.Format()) {
+    if (m_session.HasProtection(m_chosen))
         return;
-    }
-    SaveReport report;
-    {
-        const CWaitCursor wait;
-        report = m_session.SwitchProtection(m_chosen);
-    }
-    Report(report, m_chosen);
+    SwitchFileProtection(m_session, m_chosen);
 }
 
 DWORD CFileProtectionDlg::HelpContext() const {

@@ -138,6 +138,7 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
         FillDescriptionList();
         WatchForLock();
         OnNew();
+        OfferStrongProtection();
         OfferConflictMerge();
         return 0;
     }

@@ -72,6 +72,16 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // merged copy is removed once the file, read back, holds all of it; a
     // message says what was merged and which copies stay.
     void OfferConflictMerge();
+    // After the first login of the run to a file with classic protection,
+    // unless [Security] ClassicNotice is 0 or the file is in [ClassicFiles]:
+    // the Classic Protection notice. Yes switches the file to strong
+    // protection as the File Protection dialog does (the master password
+    // asked again when another program changed the file meanwhile); No keeps
+    // it classic, and with "Don't ask again for this file" ticked appends its
+    // full path to [ClassicFiles] (a failed writing reported once,
+    // IDS_SETTINGS_NOT_SAVED). Offered at most once in a run, never after an
+    // unlock; a lock that closes it leaves the file and the settings alone.
+    void OfferStrongProtection();
     // What the window's timer does every few seconds: a lock that waited for
     // a message box, and the lock after LockAfterMinutes without input.
     void CheckIdle();
@@ -249,6 +259,8 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // The conflict copies last offered, so that Not now is not asked again
     // until another copy appears.
     std::vector<std::string> m_offeredCopies;
+    // The notice about a classic file has had its one chance in this run.
+    bool m_bClassicNoticeOffered = false;
     bool m_bLocked = false;
     bool m_bLockWaiting = false;
     // Set when Yes to saving a pending edit at a locked window's Cancel asks

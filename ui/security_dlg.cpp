@@ -9,11 +9,10 @@
 #include "help/context_ids.h"
 #include "resource.h"
 #include "ui/change_password_dlg.h"
+#include "ui/master_password_field.h"
 #include "ui/trim.h"
 
 namespace {
-const int kMaxPasswordChars = static_cast<int>(kMaxMasterPasswordLength);
-
 void ShowWarning(UINT stringId) {
     AfxMessageBox(stringId, MB_OK | MB_ICONEXCLAMATION);
 }
@@ -29,9 +28,13 @@ std::span<const MessageMapEntry<CSecurityDlg>> CSecurityDlg::MessageMap() {
     return entries;
 }
 
+BOOL CSecurityDlg::OnInitDialog() {
+    LimitMasterPasswordField(*this, IDC_SECURITY_PASSWORD);
+    return CDialog::OnInitDialog();
+}
+
 void CSecurityDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_SECURITY_PASSWORD, m_strPassword);
-    DDV_MaxChars(dx, m_strPassword, kMaxPasswordChars);
 }
 
 bool CSecurityDlg::VerifyPassword() {
@@ -43,6 +46,10 @@ bool CSecurityDlg::VerifyPassword() {
     }
     // The member loses the trailing white space; the field keeps it.
     m_strPassword = TrimRight(m_strPassword);
+    if (!MasterPasswordFits(*this, IDC_SECURITY_PASSWORD, m_strPassword)) {
+        m_bFieldRefused = true;
+        return false;
+    }
     OpenOutcome outcome;
     {
         // A strong file's key takes a moment to derive.
@@ -83,6 +90,9 @@ void CSecurityDlg::OnChange() {
     // Owned by this dialog, so that it stays disabled while the new password
     // is asked for.
     CChangePasswordDlg change(m_hWnd);
+    // Only a classic file can still be opened by earlier versions, which
+    // take shorter master passwords.
+    change.m_bClassicFile = m_pSession->Format() == FileFormat::Classic;
     if (change.DoModal() != IDOK)
         return;
 

@@ -22,10 +22,9 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // The session whose file the password opens; not owned. Set before
     // DoModal.
     KeeperSession* m_pSession = nullptr;
-    // The password field's text (at most 20 characters) as Login or Change
-    // last read it, without its trailing white space; after a change, the
-    // new password. The session keeps its own copy of the password it opened
-    // the file with.
+    // The password field's text as Login or Change last read it, without its
+    // trailing white space; after a change, the new password. The session
+    // keeps its own copy of the password it opened the file with.
     SecretText m_strPassword;
 
     // DoModal ends with IDOK once Login has accepted a password (the session
@@ -35,6 +34,9 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     static std::span<const MessageMapEntry<CSecurityDlg>> MessageMap();
 
   protected:
+    // The field takes far more than a master password may hold (see
+    // master_password_field.h), so that nothing typed or pasted is cut.
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     // Login: ends with IDOK when VerifyPassword accepts, otherwise shows
     // IDS_WRONG_PASSWORD (none when the field's text was refused) and stays
@@ -42,7 +44,8 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     void OnOK() override;
     // Change: needs the password of the file in the field
     // (IDS_NEED_CURRENT_PASSWORD when it does not open it), then runs the
-    // Change Password dialog; on its OK the session writes the file, as it
+    // Change Password dialog, telling it whether the file is classic; on its
+    // OK the session writes the file, as it
     // is then, under the new password, which the field then shows. A failed
     // write leaves the password as it was, after IDS_CHANGED_OTHER_PASSWORD
     // (another program changed the file's password meanwhile),
@@ -55,7 +58,9 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
 
   private:
     // Login's and Change's check: reads the field and opens the session's
-    // file under the password without its trailing white space. True when
+    // file under the password without its trailing white space. A text the
+    // code page cannot hold, or longer than kMaxMasterPasswordLength bytes
+    // once trimmed, is refused with its message. True when
     // the session opened: the file read under it, no file yet, something at
     // the path that cannot be opened for reading (the session holds an empty
     // database), or a damaged file, after IDS_LOAD_FAILED (the session holds

@@ -29,6 +29,7 @@ WINDOW_PAGES = {
     "IDD_IMPORT_SUMMARY": "import.htm",
     "IDD_CONFLICTS": "conflicts.htm",
     "IDD_COPY_PASSWORD": "conflicts.htm",
+    "IDD_CLASSIC_NOTICE": "classic_notice.htm",
 }
 # Strings that are no messages: the system menu's items (checked on the main
 # window's page) and the program's name.

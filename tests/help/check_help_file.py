@@ -3,8 +3,8 @@
 
 1. Every context of the map header, and the context of each of the program's
    windows (100 main window, 101 generator, 102 Security, 103 Change
-   Password, 104 File Protection), is in the compiled context map and names a page that is in the
-   file.
+   Password, 104 File Protection, 108 the Classic Protection notice), is in
+   the compiled context map and names a page that is in the file.
 2. Each window's context names the page about that window (its heading
    names it).
 3. The start page and the contents file that the file names are in it, and
@@ -35,6 +35,7 @@ WINDOWS = [
     ("Security dialog", 102, "security dialog"),
     ("Change Password dialog", 103, "changing the master password"),
     ("File Protection dialog", 104, "file protection"),
+    ("Classic Protection notice", 108, "classic protection"),
 ]
 
 

@@ -8,8 +8,9 @@
 // 4. keyfolio-cli passwd: the window's save says the file no longer opens
 //    with the master password (message 120), the Security dialog asks
 //    again, and the entry is saved under the new password.
-// 5. keyfolio-cli add X, then the window switches the file to strong: X
-//    stays.
+// 5. A classic file: after the login the window gives its notice about
+//    classic protection (answered No); keyfolio-cli add X, then the window
+//    switches the file to strong in File Protection: X stays.
 // 6. keyfolio-cli add X between the Security dialog's Change and the
 //    Change Password dialog's OK: X stays, under the new password.
 // 7. The window coming to the front with no edit pending reads a changed
@@ -102,12 +103,17 @@ std::string ControlText(HWND window, int id) {
     return text;
 }
 
-void MakeFile(const std::string& path) {
+// A new file (strong, as every new file) with two entries, or the same
+// switched to classic protection.
+void MakeFile(const std::string& path, FileFormat format = FileFormat::Strong) {
     DeleteFileA(path.c_str());
     KeeperSession writer(path);
     ASSERT_EQ(writer.Open(""), OpenOutcome::NewFile);
     ASSERT_TRUE(writer.Add({"Alpha", "a", "pw", "", "", ""}).Saved());
     ASSERT_TRUE(writer.Add({"Beta", "b", "pw", "", "", ""}).Saved());
+    if (format == FileFormat::Classic) {
+        ASSERT_TRUE(writer.SwitchProtection(FileFormat::Classic).Saved());
+    }
 }
 
 // Types `description` into the main window of another process as a new
@@ -207,10 +213,15 @@ TEST_F(TwoPrograms, AMasterPasswordChangedByTheCommandLineIsAskedFor) {
 
 // 5
 TEST_F(TwoPrograms, SwitchingToStrongKeepsWhatTheCommandLineAdded) {
+    MakeFile(m_path, FileFormat::Classic);
     Copy copy(ProgramPath(), "\"" + m_path + "\"");
     ASSERT_TRUE(copy.Started());
     HWND main = LoginWithEmptyPassword(copy);
     ASSERT_NE(main, nullptr);
+    HWND notice = WaitForDialog(copy.Id(), "Classic Protection");
+    ASSERT_NE(notice, nullptr);
+    PressButton(notice, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
 
     ASSERT_EQ(RunCli(Cli("add X"), "\npw\n"), 0u);
     PostMessageA(main, WM_SYSCOMMAND, IDM_FILE_PROTECTION, 0);

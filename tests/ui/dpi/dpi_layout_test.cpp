@@ -20,10 +20,13 @@
 #include "framework/dialog_template.h"
 #include "framework/dpi.h"
 #include "keeper/keeper_session.h"
+#include "database/strong_file.h"
 #include "resource.h"
 #include "support/pixels.h"
+#include "support/ui_test_support.h"
 #include "ui/about_dlg.h"
 #include "ui/change_password_dlg.h"
+#include "ui/classic_notice_dlg.h"
 #include "ui/conflicts_dlg.h"
 #include "ui/copy_password_dlg.h"
 #include "ui/file_protection_dlg.h"
@@ -62,6 +65,31 @@ KeeperSession& NoFileSession() {
     return session;
 }
 
+// A session open on a strong file of its own whose key comes from `kdf` at
+// the cost new keys get, so that File Protection names it: its longest line
+// is a PBKDF2 key's.
+std::unique_ptr<KeeperSession> StrongFileSession(const std::string& path, StrongKdf kdf) {
+    const ScopedNewStrongKdf derivation(kdf);
+    auto session = std::make_unique<KeeperSession>(path);
+    EXPECT_EQ(session->Open("pw"), OpenOutcome::NewFile);
+    EXPECT_TRUE(session->Add({"Bank", "alice", "pw", "", "", ""}).Saved());
+    return session;
+}
+
+KeeperSession& Argon2idSession() {
+    static const ui_test::TempFolder folder;
+    static const std::unique_ptr<KeeperSession> session =
+        StrongFileSession(folder.Path("argon2id.dat"), StrongKdf::Argon2id);
+    return *session;
+}
+
+KeeperSession& Pbkdf2Session() {
+    static const ui_test::TempFolder folder;
+    static const std::unique_ptr<KeeperSession> session =
+        StrongFileSession(folder.Path("pbkdf2.dat"), StrongKdf::Pbkdf2Sha256);
+    return *session;
+}
+
 struct WindowCase {
     const char* name;
     std::function<std::unique_ptr<CDialog>()> make;
@@ -74,6 +102,10 @@ const WindowCase kWindows[] = {
     {"Security", [] { return std::make_unique<CSecurityDlg>(); }},
     {"Change Password", [] { return std::make_unique<CChangePasswordDlg>(); }},
     {"File Protection", [] { return std::make_unique<CFileProtectionDlg>(NoFileSession()); }},
+    {"File Protection, an Argon2id key",
+     [] { return std::make_unique<CFileProtectionDlg>(Argon2idSession()); }},
+    {"File Protection, a PBKDF2 key",
+     [] { return std::make_unique<CFileProtectionDlg>(Pbkdf2Session()); }},
     {"Import",
      [] {
          return std::make_unique<CImportDlg>(
@@ -91,6 +123,11 @@ const WindowCase kWindows[] = {
     {"Conflict Copy Password",
      [] {
          return std::make_unique<CCopyPasswordDlg>(nullptr, "keyfolioinfo (conflicted copy).dat");
+     }},
+    {"Classic Protection",
+     [] {
+         return std::make_unique<CClassicNoticeDlg>(
+             nullptr, "C:\\users\\alice\\Documents\\Keyfolio\\keyfolioinfo.dat");
      }},
 };
 

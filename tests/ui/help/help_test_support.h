@@ -1,6 +1,6 @@
 // Shared pieces of the help tests: the user guide placed beside this test
 // executable (or not), recorders that take the two help engines' places, the
-// four windows with a Help button opened as the program opens them, keys
+// five windows with a Help button opened as the program opens them, keys
 // pressed through a dialog's own message handling, and the help windows of
 // this process.
 #pragma once
@@ -14,6 +14,7 @@
 #include "support/ui_test_support.h"
 #include "support/win_help_calls.h"
 #include "ui/change_password_dlg.h"
+#include "ui/classic_notice_dlg.h"
 #include "ui/keyfolio_dlg.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
@@ -180,6 +181,11 @@ inline const std::vector<WindowKind>& Windows() {
         {"Change Password", IDH_CHANGE_PASSWORD, false, IDC_NEW_PASSWORD,
          [](OpenWindow&) {
              return std::unique_ptr<CDialog>(std::make_unique<CChangePasswordDlg>());
+         }},
+        {"Classic Protection", IDH_CLASSIC_NOTICE, false, IDC_CLASSIC_DONT_ASK,
+         [](OpenWindow& open) {
+             return std::unique_ptr<CDialog>(std::make_unique<CClassicNoticeDlg>(
+                 nullptr, open.folder.Path("keyfolioinfo.dat")));
          }},
     };
     return kinds;

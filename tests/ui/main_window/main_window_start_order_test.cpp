@@ -173,6 +173,10 @@ struct WhileUp {
 // test.
 class StartOrder : public ::testing::Test {
   protected:
+    // The stored file here is classic: its notice, which would come between
+    // the login and what these tests look at, has tests of its own.
+    ui_test::WithoutClassicNotice m_quiet;
+
     void SetUp() override { ui_test::ClearProfileSection("Location"); }
     void TearDown() override {
         test_services::SetDialogOpenedHandler(nullptr);

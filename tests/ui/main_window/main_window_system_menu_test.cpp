@@ -14,7 +14,8 @@
 //    border.
 // 6. WM_SYSCOMMAND 0x20 opens the File Protection dialog owned by the main
 //    window; switching there writes the main window's database file in the
-//    chosen format at once.
+//    chosen format at once. The window's new file is strong already, so the
+//    switches go to classic first, then back to strong (format 2).
 #include "main_window_test_support.h"
 
 #include "database/strong_file.h"
@@ -243,12 +244,13 @@ TEST_F(MainWindowSystemMenu, MinimiseBoxOnlyNoSizing) {
 
 // 6
 TEST_F(MainWindowSystemMenu, FileProtectionSwitchesTheWindowsFile) {
-    ScopedStrongIterationLimits fast({1000, 1000, 1000000});
+    const ScopedStrongArgon2idLimits fast({{64, 1, 2}, {8, 1, 1}, {4096, 4, 4}});
     HWND hwnd = Open();
+    ASSERT_EQ(m_dialog.m_session.Format(), FileFormat::Strong);
     const std::string path = m_folder.Path("keyfolioinfo.dat");
     HWND owner = nullptr;
     bool ownerEnabled = true;
-    for (int radio : {IDC_PROTECTION_STRONG, IDC_PROTECTION_CLASSIC}) {
+    for (int radio : {IDC_PROTECTION_CLASSIC, IDC_PROTECTION_STRONG}) {
         SCOPED_TRACE(radio == IDC_PROTECTION_STRONG ? "to strong" : "to classic");
         m_boxes.Clear();
         m_modals.Then([&, radio](CDialog& protection) {
@@ -272,6 +274,10 @@ TEST_F(MainWindowSystemMenu, FileProtectionSwitchesTheWindowsFile) {
         const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                                std::istreambuf_iterator<char>());
         EXPECT_EQ(IsStrongFile(bytes), strong);
+        if (strong) {
+            ASSERT_GT(bytes.size(), 10u);
+            EXPECT_EQ(bytes[8] | bytes[9] << 8, kStrongFormatArgon2id);
+        }
         EXPECT_TRUE(IsWindowEnabled(hwnd));
         EXPECT_FALSE(m_dialog.HasEnded());
     }

@@ -36,6 +36,13 @@ using namespace workflow_test;
 
 namespace {
 
+// The lock's settings back to their defaults; the other keys of [Security]
+// (the notice about classic files, which the fixture keeps away) stay.
+void ClearLockSettings() {
+    ui_test::ClearProfileKey("Security", "LockAfterMinutes");
+    ui_test::ClearProfileKey("Security", "LockOnMinimise");
+}
+
 const Entry kEdited = {"Bank", {"carol", "s3cret", "pet", "http://bank.example", "savings"}};
 
 std::string ClipboardText() {
@@ -151,11 +158,11 @@ const std::vector<State>& States() {
 class Lock : public WorkflowTest {
   public:
     void SetUp() override {
-        ui_test::ClearProfileSection("Security");
+        ClearLockSettings();
         MakeFile(Path(), "Secret", {kBank, kMail});
     }
     void TearDown() override {
-        ui_test::ClearProfileSection("Security");
+        ClearLockSettings();
         WorkflowTest::TearDown();
     }
     // What a locked window shows; checked from inside the Security dialog
@@ -183,7 +190,7 @@ TEST_F(Lock, EveryCauseInEveryState) {
             if (cause.byUser && state.openDialog)
                 continue;
             SCOPED_TRACE(std::string(cause.name) + ", " + state.name);
-            ui_test::ClearProfileSection("Security");
+            ClearLockSettings();
             Open(LoginWith({"Secret"}));
             ASSERT_FALSE(Closed());
             state.prepare(*this);
@@ -243,7 +250,7 @@ TEST_F(Lock, WhatDoesNotLock) {
     EXPECT_TRUE(asked) << "2 minutes lock after 2 minutes";
     Discard();
 
-    ui_test::ClearProfileSection("Security");
+    ClearLockSettings();
     Open(LoginWith({"Secret"}));
     ShowWindow(Hwnd(), SW_MINIMIZE);
     ShowWindow(Hwnd(), SW_RESTORE);
@@ -339,7 +346,7 @@ TEST_F(Lock, SettingsReadAsPlainNumbers) {
     };
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.value ? row.value : "(missing)");
-        ui_test::ClearProfileSection("Security");
+        ClearLockSettings();
         if (row.value) {
             ui_test::WriteProfile("Security", "LockAfterMinutes", row.value);
             ui_test::WriteProfile("Security", "LockOnMinimise", row.value);

@@ -144,6 +144,9 @@ class WorkflowTest : public ::testing::Test {
 
     void TearDown() override;
 
+    // The fixture files are classic; the notice about them has tests of its
+    // own.
+    ui_test::WithoutClassicNotice m_quiet;
     ui_test::MessageBoxes m_boxes;
     ui_test::ModalDialogs m_dialogs;
     // Answers queued by the current step's action; a step whose boxes leave

@@ -136,6 +136,9 @@ class DatabasePaths : public ::testing::Test {
         return m_boxes.Ids();
     }
 
+    // The good files here are classic; the notice about them is not what
+    // these tests are about.
+    ui_test::WithoutClassicNotice m_quiet;
     ui_test::TempFolder m_folder;
     ui_test::MessageBoxes m_boxes;
     ui_test::ModalDialogs m_modals;

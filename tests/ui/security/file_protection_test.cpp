@@ -17,6 +17,19 @@
 //    file, below the strong choice and above the buttons.
 // 8. The wait cursor is up while the file is read and written for a switch
 //    and for a login (where a strong key is derived), and back afterwards.
+// 9. The key line: none for a classic file; for a strong file how its key is
+//    derived, Argon2id with its memory, passes and lanes, or PBKDF2 with its
+//    rounds and that OK renews it; the figures as read from the file.
+// 10. A strong file whose key comes from PBKDF2 (format 1): OK with strong
+//     still checked, by the mouse and by Enter, writes it again in format 2
+//     with an Argon2id key at the cost new keys get, says 118, and keeps
+//     every entry; Cancel leaves it byte for byte. A format 2 file: OK
+//     writes nothing.
+// 11. The classic choice says what it is for: only a file an earlier
+//     version must open, readable by anyone with a copy of it and of
+//     Keyfolio.
+// 12. The key line's wording: memory in MiB or KiB, singular and plural,
+//     thousands grouped.
 #include "security_test_support.h"
 
 #include "file_layer.h"
@@ -36,19 +49,30 @@ using namespace security_test;
 namespace {
 
 constexpr StrongIterationLimits kFastLimits{1000, 1000, 1000000};
+constexpr StrongArgon2idLimits kFastArgon2id{{64, 1, 2}, {8, 1, 1}, {4096, 4, 4}};
 
 bool IsStrong(const std::vector<unsigned char>& bytes) {
     return IsStrongFile(bytes);
 }
 
-// Saves the sample entries under `password` in `format`.
-void MakeFileIn(const DatabaseFolder& folder, const std::string& password, FileFormat format) {
+// Saves the sample entries under `password` in `format`; a strong file's key
+// derived by `kdf`.
+void MakeFileIn(const DatabaseFolder& folder, const std::string& password, FileFormat format,
+                StrongKdf kdf = StrongKdf::Argon2id) {
     folder.MakeFile(password);
     if (format == FileFormat::Strong) {
+        const ScopedNewStrongKdf derivation(kdf);
         CInfoDatabase writer(folder.Path());
         ASSERT_EQ(writer.Open(password.c_str()), OpenResult::Opened);
         ASSERT_TRUE(writer.SaveInFormat(FileFormat::Strong));
     }
+}
+
+// The format number of a strong file (bytes 8 and 9); 0 for another file.
+unsigned StrongFormatNumber(const std::vector<unsigned char>& bytes) {
+    if (!IsStrongFile(bytes) || bytes.size() < 10)
+        return 0;
+    return bytes[8] | bytes[9] << 8;
 }
 
 // A file layer whose every new file fails to be created: every save fails
@@ -71,14 +95,15 @@ class FileProtection : public ::testing::Test {
   protected:
     // The database logged in to a file in `format` under "pw", as the main
     // window holds it.
-    void LogIn(FileFormat format) {
-        MakeFileIn(m_folder, "pw", format);
+    void LogIn(FileFormat format, StrongKdf kdf = StrongKdf::Argon2id) {
+        MakeFileIn(m_folder, "pw", format, kdf);
         KeeperSession& session = m_folder.Session();
         ASSERT_EQ(session.Open("pw"), OpenOutcome::Opened);
         ASSERT_EQ(session.Format(), format);
     }
 
     ScopedStrongIterationLimits m_limits{kFastLimits};
+    ScopedStrongArgon2idLimits m_argon2id{kFastArgon2id};
     DatabaseFolder m_folder;
     ui_test::MessageBoxes m_boxes;
 };
@@ -375,6 +400,143 @@ TEST_F(FileProtection, TheWaitCursorIsUpWhileTheKeyIsDerived) {
     EXPECT_EQ(layer.waitAtRead, std::vector<bool>(layer.waitAtRead.size(), true));
     EXPECT_EQ(GetCursor(), arrow);
     m_folder.Session().SetFileLayer(nullptr);
+}
+
+// 9
+TEST_F(FileProtection, NamesHowTheKeyIsDerived) {
+    struct KeyCase {
+        const char* name;
+        FileFormat format;
+        StrongKdf kdf;
+        const char* line;
+    };
+    const KeyCase rows[] = {
+        {"classic", FileFormat::Classic, StrongKdf::Argon2id, ""},
+        {"Argon2id", FileFormat::Strong, StrongKdf::Argon2id,
+         "Key: Argon2id, 64 KiB, 1 pass, 2 lanes"},
+        {"PBKDF2", FileFormat::Strong, StrongKdf::Pbkdf2Sha256,
+         "Key: PBKDF2-HMAC-SHA256, 1,000 rounds: OK with strong protection renews it with "
+         "Argon2id"},
+    };
+    for (const KeyCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        DatabaseFolder folder;
+        MakeFileIn(folder, "pw", row.format, row.kdf);
+        ASSERT_EQ(folder.Session().Open("pw"), OpenOutcome::Opened);
+        CFileProtectionDlg dialog(folder.Session());
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+        EXPECT_EQ(ui_test::Text(hwnd, IDC_PROTECTION_KEY), row.line);
+        RECT key, note, ok;
+        GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_KEY), &key);
+        GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_NOTE), &note);
+        GetWindowRect(GetDlgItem(hwnd, IDOK), &ok);
+        EXPECT_GE(key.top, note.bottom);
+        EXPECT_LE(key.bottom, ok.top);
+        dialog.EndDialog(IDCANCEL);
+    }
+}
+
+// 10
+TEST_F(FileProtection, OkRenewsAPbkdf2Key) {
+    struct Way {
+        const char* name;
+        std::function<void(HWND)> act;
+        bool renewed;
+    };
+    const Way ways[] = {
+        {"OK clicked with the mouse", [](HWND d) { MouseOn(d, IDOK); }, true},
+        {"Enter", [](HWND) { ui_test::PressKey(VK_RETURN); }, true},
+        {"Esc", [](HWND) { ui_test::PressKey(VK_ESCAPE); }, false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        DatabaseFolder folder;
+        MakeFileIn(folder, "pw", FileFormat::Strong, StrongKdf::Pbkdf2Sha256);
+        KeeperSession& session = folder.Session();
+        ASSERT_EQ(session.Open("pw"), OpenOutcome::Opened);
+        const std::vector<unsigned char> before = ReadBytes(folder.Path());
+        ASSERT_EQ(StrongFormatNumber(before), kStrongFormatPbkdf2);
+        ui_test::MessageBoxes boxes;
+        CFileProtectionDlg dialog(session);
+        ASSERT_TRUE(dialog.Create());
+        ASSERT_TRUE(ui_test::MakeForeground(dialog.m_hWnd));
+        ASSERT_TRUE(ui_test::Checked(dialog.m_hWnd, IDC_PROTECTION_STRONG));
+
+        way.act(dialog.m_hWnd);
+        ui_test::PumpInput();
+
+        EXPECT_TRUE(dialog.HasEnded());
+        const std::vector<unsigned char> after = ReadBytes(folder.Path());
+        if (!way.renewed) {
+            EXPECT_TRUE(boxes.Ids().empty());
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(dialog.Result(), IDOK);
+        EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_NOW_STRONG});
+        EXPECT_EQ(StrongFormatNumber(after), kStrongFormatArgon2id);
+        StrongHeader header;
+        ASSERT_TRUE(ReadStrongHeader(after, header));
+        EXPECT_EQ(header.kdf.kdf, StrongKdf::Argon2id);
+        EXPECT_EQ(header.kdf.argon2, kFastArgon2id.forNewKeys);
+        EXPECT_EQ(session.KeyDerivation().kdf, StrongKdf::Argon2id);
+        const Reading reading = folder.ReadFile("pw");
+        EXPECT_TRUE(reading.matches);
+        EXPECT_EQ(reading.entries, SampleEntries());
+
+        // Now it has the protection OK asks for: nothing more is written.
+        boxes.Clear();
+        CFileProtectionDlg again(session);
+        ASSERT_TRUE(again.Create());
+        ui_test::Click(again.m_hWnd, IDOK);
+        EXPECT_TRUE(again.HasEnded());
+        EXPECT_TRUE(boxes.Ids().empty());
+        EXPECT_EQ(ReadBytes(folder.Path()), after);
+    }
+}
+
+// 11
+TEST_F(FileProtection, TheClassicChoiceSaysWhatItIsFor) {
+    LogIn(FileFormat::Strong);
+    CFileProtectionDlg dialog(m_folder.Session());
+    ASSERT_TRUE(dialog.Create());
+    HWND hwnd = dialog.m_hWnd;
+    EXPECT_EQ(ui_test::Text(hwnd, IDC_PROTECTION_CLASSIC),
+              "&Classic protection, for earlier versions");
+    EXPECT_EQ(ui_test::Text(hwnd, IDC_PROTECTION_CLASSIC_NOTE),
+              "Only for a file that an earlier version of Keyfolio must open: anyone who has a "
+              "copy of the file and of Keyfolio can read it.");
+    RECT classic, note, strong;
+    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_CLASSIC), &classic);
+    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_CLASSIC_NOTE), &note);
+    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_STRONG), &strong);
+    EXPECT_GE(note.top, classic.bottom);
+    EXPECT_LE(note.bottom, strong.top);
+    dialog.EndDialog(IDCANCEL);
+}
+
+// 12
+TEST(KeyDerivationLine, NamesTheFigures) {
+    struct LineCase {
+        StrongKdfParameters kdf;
+        const char* line;
+    };
+    const LineCase rows[] = {
+        {{StrongKdf::Argon2id, 0, {64 * 1024, 3, 4}}, "Key: Argon2id, 64 MiB, 3 passes, 4 lanes"},
+        {{StrongKdf::Argon2id, 0, {1024 * 1024, 100, 16}},
+         "Key: Argon2id, 1,024 MiB, 100 passes, 16 lanes"},
+        {{StrongKdf::Argon2id, 0, {1000, 1, 1}}, "Key: Argon2id, 1,000 KiB, 1 pass, 1 lane"},
+        {{StrongKdf::Pbkdf2Sha256, 600000, {}},
+         "Key: PBKDF2-HMAC-SHA256, 600,000 rounds: OK with strong protection renews it with "
+         "Argon2id"},
+        {{StrongKdf::Pbkdf2Sha256, 100000000, {}},
+         "Key: PBKDF2-HMAC-SHA256, 100,000,000 rounds: OK with strong protection renews it with "
+         "Argon2id"},
+        {{StrongKdf::Argon2id, 0, {}}, ""},
+    };
+    for (const LineCase& row : rows)
+        EXPECT_EQ(KeyDerivationLine(row.kdf), row.line);
 }
 
 } // namespace

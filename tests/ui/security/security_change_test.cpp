@@ -14,15 +14,21 @@
 // 6. Cancel in Change Password: no message, the file's bytes unchanged, the
 //    Security field and the database's password as before.
 // 7. First start without a file: any current password; OK creates a file
-//    holding no entries under the new password.
+//    holding no entries under the new password, with strong protection
+//    (format 2, its key from Argon2id at the cost new keys get).
 // 8. A damaged file: 102, then the change goes on and writes the file under
 //    the new password.
 // 9. A write that fails (the file is read-only): 103; the file, the field
 //    and the password stay as they were, and Login accepts the old password.
 // 10. Run modally: a change followed by Cancel ends with IDCANCEL, and the
 //     file already holds the new password.
+// 11. The Change Password dialog is told the file's protection: for a
+//     classic file a new password of 21 characters asks 140, whose No
+//     writes nothing and whose Yes writes the file, classic still, under
+//     it; for a strong file a password of 255 bytes asks nothing.
 #include "security_test_support.h"
 
+#include "database/strong_file.h"
 #include "ui/security_dlg.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +259,14 @@ TEST_F(SecurityChange, FirstStartCreatesAnEmptyFile) {
 
     EXPECT_TRUE(m_boxes.Ids().empty());
     ASSERT_TRUE(FileExists(m_folder.Path()));
-    EXPECT_EQ(ReadBytes(m_folder.Path()).size(), 112u);
+    const std::vector<unsigned char> bytes = ReadBytes(m_folder.Path());
+    StrongHeader header;
+    ASSERT_TRUE(IsStrongFile(bytes));
+    ASSERT_TRUE(ReadStrongHeader(bytes, header));
+    EXPECT_EQ(bytes[8] | bytes[9] << 8, kStrongFormatArgon2id);
+    EXPECT_EQ(header.kdf.kdf, StrongKdf::Argon2id);
+    EXPECT_EQ(header.kdf.argon2, ActiveStrongArgon2idLimits().forNewKeys);
+    EXPECT_EQ(m_folder.Database().Format(), FileFormat::Strong);
     EXPECT_TRUE(m_folder.ReadFile("First").matches);
     EXPECT_FALSE(m_folder.ReadFile("whatever").matches);
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "First");
@@ -328,6 +341,62 @@ TEST(SecurityChangeModal, ChangeThenCancelKeepsTheNewPassword) {
     Reading underNew = folder.ReadFile("Fresh");
     EXPECT_TRUE(underNew.matches);
     EXPECT_EQ(underNew.entries, SampleEntries());
+}
+
+// 11
+TEST_F(SecurityChange, AClassicFileWarnsOfALongPassword) {
+    const ScopedStrongArgon2idLimits fast({{64, 1, 2}, {8, 1, 1}, {4096, 4, 4}});
+    const std::string longer = "abcdefghij0123456789X";
+    struct Answer {
+        const char* name;
+        int answer;
+    };
+    for (const Answer row : {Answer{"No", IDNO}, Answer{"Yes", IDYES}}) {
+        SCOPED_TRACE(row.name);
+        DatabaseFolder folder;
+        folder.MakeFile("Secret");
+        const auto before = ReadBytes(folder.Path());
+        ui_test::MessageBoxes boxes;
+        boxes.Answer(row.answer);
+        ui_test::ModalDialogs dialogs;
+        ChangeSeen seen;
+        dialogs.Then(EnterNewPassword(longer, longer, &seen));
+        CSecurityDlg dialog;
+        dialog.m_pSession = &folder.Session();
+        ASSERT_TRUE(dialog.Create());
+
+        ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, "Secret");
+        ui_test::Click(dialog.m_hWnd, IDC_CHANGE);
+
+        ASSERT_EQ(boxes.Ids(), std::vector<UINT>{IDS_CLASSIC_LONG_PASSWORD});
+        EXPECT_EQ(boxes.Calls()[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+        if (row.answer == IDNO) {
+            EXPECT_FALSE(seen.endedByOk);
+            EXPECT_EQ(seen.newText, longer);
+            EXPECT_EQ(seen.confirmText, longer);
+            EXPECT_EQ(ReadBytes(folder.Path()), before);
+            EXPECT_EQ(ui_test::Text(dialog.m_hWnd, IDC_SECURITY_PASSWORD), "Secret");
+        } else {
+            EXPECT_TRUE(seen.endedByOk);
+            EXPECT_TRUE(folder.ReadFile(longer).matches);
+            EXPECT_FALSE(IsStrongFile(ReadBytes(folder.Path())));
+            EXPECT_EQ(ui_test::Text(dialog.m_hWnd, IDC_SECURITY_PASSWORD), longer);
+        }
+    }
+
+    // A new file is strong: no question, even at the longest.
+    DatabaseFolder folder;
+    ui_test::MessageBoxes boxes;
+    ui_test::ModalDialogs dialogs;
+    const std::string longest(255, 'L');
+    dialogs.Then(EnterNewPassword(longest, longest));
+    CSecurityDlg dialog;
+    dialog.m_pSession = &folder.Session();
+    ASSERT_TRUE(dialog.Create());
+    ui_test::Click(dialog.m_hWnd, IDC_CHANGE);
+    EXPECT_TRUE(boxes.Ids().empty());
+    EXPECT_TRUE(folder.ReadFile(longest).matches);
+    EXPECT_TRUE(IsStrongFile(ReadBytes(folder.Path())));
 }
 
 } // namespace

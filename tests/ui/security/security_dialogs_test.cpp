@@ -1,16 +1,23 @@
-// What the Security and Change Password dialogs share.
-// 1. The 21st character is refused in all three password fields, typed or
-//    put in as pasting does.
+// What the Security and Change Password dialogs share, with the master
+// password field of a conflict copy.
+// 1. Nothing typed or pasted is cut in the four master-password fields
+//    (Security, both of Change Password, a conflict copy's): 300 characters
+//    typed and 1,000 pasted stay whole, so that a password too long is
+//    refused by its message rather than shortened unseen.
 // 2. Help opens the help file at context 102 (Security) and 103 (Change
 //    Password); when the help engine cannot start, "Failed to launch help."
 //    shows and the dialog stays open.
 // 3. Every control that a dialog's table binds exists in its template and
 //    is a button.
+// 4. A conflict copy's master password: 255 bytes (trailing blanks not
+//    counted) end the dialog with the password; 256 are refused with 139,
+//    the dialog open and its field as typed.
 #include "security_test_support.h"
 
 #include "framework/app.h"
 #include "support/win_help_calls.h"
 #include "ui/change_password_dlg.h"
+#include "ui/copy_password_dlg.h"
 #include "ui/security_dlg.h"
 
 #include <gtest/gtest.h>
@@ -41,33 +48,42 @@ const DialogKind kDialogs[] = {
 // 1
 struct FieldCase {
     const char* name;
-    int dialog; // index into kDialogs
+    std::function<std::unique_ptr<CDialog>(KeeperSession&)> make;
     int field;
 };
 
 const FieldCase kFields[] = {
-    {"Security password", 0, IDC_SECURITY_PASSWORD},
-    {"Change Password new", 1, IDC_NEW_PASSWORD},
-    {"Change Password confirm", 1, IDC_CONFIRM_PASSWORD},
+    {"Security password", kDialogs[0].make, IDC_SECURITY_PASSWORD},
+    {"Change Password new", kDialogs[1].make, IDC_NEW_PASSWORD},
+    {"Change Password confirm", kDialogs[1].make, IDC_CONFIRM_PASSWORD},
+    {"conflict copy password",
+     [](KeeperSession&) {
+         return std::unique_ptr<CDialog>(
+             std::make_unique<CCopyPasswordDlg>(nullptr, "keyfolio (conflicted copy).dat"));
+     },
+     IDC_COPY_PASSWORD},
 };
 
-TEST(PasswordFields, TwentyCharactersAtMost) {
-    const std::string typed = "abcdefghij0123456789XYZ";
+TEST(PasswordFields, NothingTypedOrPastedIsCut) {
+    std::string typed;
+    for (int i = 0; i < 300; ++i)
+        typed += static_cast<char>('a' + i % 26);
+    const std::string pasted = std::string(999, 'p') + "!";
     for (const FieldCase& row : kFields) {
         SCOPED_TRACE(row.name);
         KeeperSession database;
-        auto dialog = kDialogs[row.dialog].make(database);
+        auto dialog = row.make(database);
         ASSERT_TRUE(dialog->Create());
         HWND hwnd = dialog->m_hWnd;
 
         ui_test::Type(hwnd, row.field, typed);
-        EXPECT_EQ(ui_test::Text(hwnd, row.field), typed.substr(0, 20));
+        EXPECT_EQ(ui_test::Text(hwnd, row.field), typed);
 
-        // Pasting replaces the selection, within the same limit.
+        // Pasting replaces the selection.
         SendDlgItemMessageA(hwnd, row.field, EM_SETSEL, 0, -1);
         SendDlgItemMessageA(hwnd, row.field, EM_REPLACESEL, TRUE,
-                            reinterpret_cast<LPARAM>("pasted text longer than twenty"));
-        EXPECT_EQ(ui_test::Text(hwnd, row.field), "pasted text longer t");
+                            reinterpret_cast<LPARAM>(pasted.c_str()));
+        EXPECT_EQ(ui_test::Text(hwnd, row.field), pasted);
     }
 }
 
@@ -137,6 +153,42 @@ TEST(HandlerTables, EveryBoundIdIsAButtonOfTheTemplate) {
             GetClassNameA(control, className, sizeof className);
             EXPECT_STREQ(className, "Button") << "id " << id;
         }
+    }
+}
+
+// 4
+TEST(CopyPasswordDialog, TakesAtMost255Bytes) {
+    const std::string longest(255, 'c');
+    struct Row {
+        const char* name;
+        std::string typed;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"255 bytes", longest, true},
+        {"255 bytes and trailing blanks", longest + "  ", true},
+        {"256 bytes", longest + "c", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui_test::MessageBoxes boxes;
+        CCopyPasswordDlg dialog(nullptr, "keyfolio (conflicted copy).dat");
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+        ui_test::SetText(hwnd, IDC_COPY_PASSWORD, row.typed);
+
+        ui_test::Click(hwnd, IDOK);
+
+        if (row.taken) {
+            EXPECT_TRUE(boxes.Calls().empty());
+            EXPECT_TRUE(dialog.HasEnded());
+            EXPECT_EQ(dialog.m_strPassword, longest);
+            continue;
+        }
+        EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_MASTER_PASSWORD_TOO_LONG});
+        EXPECT_FALSE(dialog.HasEnded());
+        EXPECT_EQ(ui_test::Text(hwnd, IDC_COPY_PASSWORD), row.typed);
+        EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_COPY_PASSWORD));
     }
 }
 

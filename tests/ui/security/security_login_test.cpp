@@ -13,8 +13,10 @@
 //    right ones.
 // 6. Run modally: DoModal gives IDOK after Login, IDCANCEL after Cancel or
 //    the close box (also after a refused attempt).
-// 7. A field holding more than 20 characters (set by program past the limit):
-//    the framework's prompt, no 112, the database untouched.
+// 7. Lengths, at Login and at Change: a file under a password of 255 bytes
+//    opens with it (trailing blanks not counted); 256 bytes are refused with
+//    139 naming 255, no 112 or 114, the field as typed and selected, the
+//    session untouched, nothing written.
 // 8. The dialog opens with an empty field holding the focus.
 #include "security_test_support.h"
 
@@ -243,21 +245,61 @@ TEST(SecurityLoginModal, DoModalResult) {
 }
 
 // 7
-TEST_F(SecurityLogin, OverlongFieldIsRefusedByTheExchange) {
-    m_folder.MakeFile("Secret");
-    Open();
-    const std::string overlong = "Secret" + std::string(15, 'x');
-    ui_test::SetText(m_hwnd, IDC_SECURITY_PASSWORD, overlong);
+struct LengthCase {
+    const char* name;
+    std::string typed;
+    bool accepted;
+};
 
-    ui_test::Click(m_hwnd, IDOK);
+TEST(SecurityLoginLength, TakesAtMost255Bytes) {
+    const std::string stored = std::string(250, 'k') + "\xE9t\xE9!!";
+    ASSERT_EQ(stored.size(), 255u);
+    const LengthCase rows[] = {
+        {"255 bytes", stored, true},
+        {"255 bytes and trailing blanks", stored + "  \t", true},
+        {"256 bytes", stored + "x", false},
+        {"256 bytes, a blank inside", stored + " x", false},
+    };
+    for (const int button : {IDOK, IDC_CHANGE}) {
+        for (const LengthCase& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (button == IDOK ? ", Login" : ", Change"));
+            DatabaseFolder folder;
+            folder.MakeFile(stored);
+            const auto before = ReadBytes(folder.Path());
+            ui_test::MessageBoxes boxes;
+            ui_test::ModalDialogs dialogs;
+            dialogs.Then(CancelNewPassword("", ""));
+            CSecurityDlg dialog;
+            dialog.m_pSession = &folder.Session();
+            ASSERT_TRUE(dialog.Create());
+            HWND hwnd = dialog.m_hWnd;
+            ui_test::SetText(hwnd, IDC_SECURITY_PASSWORD, row.typed);
 
-    ASSERT_EQ(m_boxes.Calls().size(), 1u);
-    EXPECT_EQ(m_boxes.Calls()[0].stringId, 0u);
-    EXPECT_EQ(m_boxes.Calls()[0].text, "Please enter no more than 20 characters.");
-    EXPECT_FALSE(m_dialog.HasEnded());
-    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "");
-    EXPECT_EQ(m_folder.Database().Count(), 0);
-    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), overlong);
+            ui_test::Click(hwnd, button);
+
+            EXPECT_EQ(ReadBytes(folder.Path()), before);
+            if (row.accepted) {
+                EXPECT_TRUE(boxes.Ids().empty());
+                EXPECT_EQ(dialog.HasEnded(), button == IDOK);
+                EXPECT_TRUE(folder.Session().IsMasterPassword(stored));
+                EXPECT_EQ(folder.Session().Database().Count(), 2);
+                EXPECT_EQ(dialogs.Opened().size(), button == IDOK ? 0u : 1u);
+                continue;
+            }
+            ASSERT_EQ(boxes.Ids(), std::vector<UINT>{IDS_MASTER_PASSWORD_TOO_LONG});
+            EXPECT_NE(boxes.Calls()[0].text.find("at most 255 characters"), std::string::npos)
+                << boxes.Calls()[0].text;
+            EXPECT_EQ(boxes.Calls()[0].type, kWarning);
+            EXPECT_FALSE(dialog.HasEnded());
+            EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), row.typed);
+            EXPECT_TRUE(dialogs.Opened().empty());
+            EXPECT_FALSE(folder.Session().IsOpen());
+            EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+            const DWORD selection = static_cast<DWORD>(
+                SendDlgItemMessageA(hwnd, IDC_SECURITY_PASSWORD, EM_GETSEL, 0, 0));
+            EXPECT_EQ(HIWORD(selection), row.typed.size());
+        }
+    }
 }
 
 // 8

@@ -3,7 +3,9 @@
 // 1. For every reason a writing fails (the settings folder cannot be made,
 //    a folder stands in the file's place, no roaming folder is known) and
 //    for each place that writes (the main window's position at exit, the
-//    generator's rules as it closes): the first failed close shows message
+//    generator's rules as it closes, a classic file for which "Don't ask
+//    again for this file" was ticked at the notice after the login, with
+//    No): the first failed writing shows message
 //    "Keyfolio can't save its settings in %1. ..." naming the settings file
 //    (its name alone when no folder is known); closing again in the same
 //    run shows nothing more.
@@ -12,12 +14,14 @@
 #include "framework/message_box.h"
 #include "resource.h"
 #include "support/ui_test_support.h"
+#include "database/info_database.h"
 #include "ui/keyfolio_dlg.h"
 #include "ui/passgen_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using settings_test::ReadBytes;
@@ -59,6 +63,35 @@ class FailedWriting : public ::testing::Test {
         AfxGetApp()->m_pMainWnd = nullptr;
     }
 
+    // Logs in to a classic file and answers the notice about it with the tick
+    // and No; the window then goes without its Exit (which would write its
+    // position).
+    void DeclineTheNotice(const ui_test::TempFolder& folder) {
+        const std::string path = folder.Path("classic.dat");
+        {
+            CInfoDatabase writer(path);
+            writer.OpenRead("", FileLayer::ReadStatus::NotFound, {});
+            writer.AddEntry({"Bank", "alice", "pw", "", "", ""});
+            ASSERT_TRUE(writer.Save());
+        }
+        auto dialog = std::make_unique<CKeyfolioDlg>();
+        dialog->m_strDataFile = path;
+        AfxGetApp()->m_pMainWnd = dialog.get();
+        bool noticed = false;
+        m_modals.Then([](CDialog& security) { ui_test::Click(security.m_hWnd, IDOK); })
+            .Then([&](CDialog& notice) {
+                noticed = notice.TemplateId() == IDD_CLASSIC_NOTICE;
+                ui_test::Click(notice.m_hWnd, IDC_CLASSIC_DONT_ASK);
+                ui_test::Click(notice.m_hWnd, IDCANCEL);
+            });
+        ASSERT_TRUE(dialog->Create());
+        ui_test::PumpMessages();
+        EXPECT_TRUE(noticed);
+        AfxGetApp()->m_pMainWnd = nullptr;
+        dialog.reset();
+        ui_test::PumpMessages();
+    }
+
     static void CloseGenerator(const ui_test::TempFolder&) {
         CPassgenDlg dialog;
         ASSERT_TRUE(dialog.Create());
@@ -80,6 +113,8 @@ TEST_F(FailedWriting, IsToldOnceNamingTheFile) {
         {"the main window's position at exit",
          [this](const ui_test::TempFolder& folder) { CloseMainWindow(folder); }},
         {"the generator's rules as it closes", &FailedWriting::CloseGenerator},
+        {"a classic file not to ask about again",
+         [this](const ui_test::TempFolder& folder) { DeclineTheNotice(folder); }},
     };
     for (const Why& why : kReasons) {
         for (const Writer& writer : writers) {

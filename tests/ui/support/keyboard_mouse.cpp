@@ -73,6 +73,11 @@ void PressCtrlKey(char letter) {
     Send(inputs, 4);
 }
 
+void PressShiftKey(WORD vk) {
+    INPUT inputs[] = {Key(VK_SHIFT, false), Key(vk, false), Key(vk, true), Key(VK_SHIFT, true)};
+    Send(inputs, 4);
+}
+
 void QueueText(const std::wstring& text) {
     for (wchar_t c : text) {
         INPUT inputs[2] = {};

@@ -23,6 +23,8 @@ void PressKey(WORD vk);
 void PressAltKey(char letter);
 // Ctrl held while `letter` is pressed.
 void PressCtrlKey(char letter);
+// Shift held while the key `vk` is pressed (Shift+Tab).
+void PressShiftKey(WORD vk);
 // Each character of `text` typed as the keyboard types it (letters, digits).
 void TypeKeys(const std::string& text);
 // Each character of `text` typed as a keyboard of another language types it

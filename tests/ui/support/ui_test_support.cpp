@@ -167,12 +167,36 @@ void ClearProfileSection(const char* section) {
     WritePrivateProfileStringW(WideText(section).c_str(), nullptr, nullptr, ProfilePath().c_str());
 }
 
+void ClearProfileKey(const char* section, const char* key) {
+    WritePrivateProfileStringW(WideText(section).c_str(), WideText(key).c_str(), nullptr,
+                               ProfilePath().c_str());
+}
+
 void WriteProfile(const char* section, const char* key, const char* value) {
     const std::wstring path = ProfilePath();
     // The folder as the program makes it at its first writing.
     CreateDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
     WritePrivateProfileStringW(WideText(section).c_str(), WideText(key).c_str(),
                                WideText(value).c_str(), path.c_str());
+}
+
+ScopedProfileValue::ScopedProfileValue(const char* section, const char* key, const char* value)
+    : m_section(section), m_key(key) {
+    // A default no settings file holds tells a missing key from an empty one.
+    const wchar_t kMissing[] = L"\x1F";
+    wchar_t buffer[1024] = {};
+    GetPrivateProfileStringW(WideText(section).c_str(), WideText(key).c_str(), kMissing, buffer,
+                             1024, ProfilePath().c_str());
+    if (std::wstring(buffer) != kMissing) {
+        m_previous = buffer;
+        m_existed = true;
+    }
+    WriteProfile(section, key, value);
+}
+
+ScopedProfileValue::~ScopedProfileValue() {
+    WritePrivateProfileStringW(WideText(m_section).c_str(), WideText(m_key).c_str(),
+                               m_existed ? m_previous.c_str() : nullptr, ProfilePath().c_str());
 }
 
 std::string ReadProfile(const char* section, const char* key) {

@@ -61,6 +61,9 @@ class ModalDialogs {
     ModalDialogs();
     ~ModalDialogs();
     ModalDialogs& Then(Action action);
+    // Forgets the actions no dialog has taken yet (a dialog that did not
+    // come after all).
+    void DropActions() { m_actions.clear(); }
     // Template numbers of the dialogs that opened, in order.
     const std::vector<UINT>& Opened() const { return m_opened; }
     int Unexpected() const { return m_unexpected; }
@@ -90,9 +93,31 @@ class TempFolder {
 // what a test wrote). Texts are UTF-8.
 // Removes a section of the settings file.
 void ClearProfileSection(const char* section);
+// Removes one key of a section.
+void ClearProfileKey(const char* section, const char* key);
 // Writes `value` as the text of `key`, making the file's folder when missing.
 void WriteProfile(const char* section, const char* key, const char* value);
 std::string ReadProfile(const char* section, const char* key);
+// While it lives, `key` of `section` holds `value`; the key's earlier value
+// (or its absence) comes back when it dies.
+class ScopedProfileValue {
+  public:
+    ScopedProfileValue(const char* section, const char* key, const char* value);
+    ~ScopedProfileValue();
+    ScopedProfileValue(const ScopedProfileValue&) = delete;
+    ScopedProfileValue& operator=(const ScopedProfileValue&) = delete;
+
+  private:
+    std::string m_section, m_key;
+    std::wstring m_previous;
+    bool m_existed = false;
+};
+// The settings that keep the notice about classic files away, for the tests
+// whose fixtures are classic files but which are about something else: the
+// notice has tests of its own (main_workflow/classic_notice_test.cpp).
+struct WithoutClassicNotice {
+    ScopedProfileValue notice{"Security", "ClassicNotice", "0"};
+};
 // The window's place on the screen.
 inline RECT WindowRect(HWND window) {
     RECT rect{};
