@@ -95,8 +95,9 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         COMMAND ${KEYFOLIO_OBJCOPY} --strip-all --add-gnu-debuglink=keyfolio.debug keyfolio.exe
         WORKING_DIRECTORY $<TARGET_FILE_DIR:keyfolio>
         VERBATIM)
-    # The program with Import, Export, merging and its settings' move: about
-    # 450 KB in the 64-bit tree and 530 KB in the 32-bit one.
+    # The program with Import, Export, merging, its settings' move and
+    # Argon2 (about 27 KB): about 520 KB in the 64-bit tree and 605 KB in the
+    # 32-bit one.
     set(KEYFOLIO_MAX_EXE_BYTES 614400)
 
     # Window tests: the real dialogs from the real templates, in-process.
