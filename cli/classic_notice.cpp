@@ -6,18 +6,6 @@
 
 namespace {
 
-// The value of [Security] ClassicNotice. As the window reads its numbers,
-// only a plain number counts (digits alone); anything else keeps the
-// default, so a mistyped value never silences the notice.
-int ClassicNoticeSetting() {
-    const std::string text = ReadSettingsText(kClassicNoticeSection, kClassicNoticeKey);
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return kClassicNoticeDefault;
-    }
-    return std::stoi(text);
-}
-
 // `path` as a word of a command line: in double quotes when it holds a blank.
 std::string CommandWord(const std::string& path) {
     return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
@@ -26,20 +14,16 @@ std::string CommandWord(const std::string& path) {
 } // namespace
 
 bool ClassicNoticeSilenced(const std::string& fullPath) {
-    if (!ClassicNoticeOn(ClassicNoticeSetting())) {
+    if (!ClassicNoticeOn(
+            ClassicNoticeValue(ReadSettingsText(kClassicNoticeSection, kClassicNoticeKey)))) {
         return true;
     }
-    for (int number = 1; number <= kClassicFilesMaximum; ++number) {
-        const std::string listed =
-            ReadSettingsText(kClassicFilesSection, ClassicFileKey(number).c_str());
-        if (listed.empty()) {
-            break;
-        }
-        if (SameClassicFilePath(listed, fullPath, WindowsFileNames())) {
-            return true;
-        }
-    }
-    return false;
+    return FindClassicFile(
+               [](const std::string& key) {
+                   return ReadSettingsText(kClassicFilesSection, key.c_str());
+               },
+               fullPath, WindowsFileNames())
+        .listed;
 }
 
 void GiveClassicNotice(CommandRun& run, const KeeperSession& file) {

@@ -21,36 +21,31 @@ bool IsFile(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The UTF-8 `text` (the settings file's own texts and path) in the ANSI code
-// page the window's texts are in; a character that has no form there is
-// shown as the code page's default character.
-std::string AnsiText(const std::string& text) {
-    const int wideSize = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+// `text` in the code page `from`, recoded into the code page `to`; a
+// character that has no form in `to` becomes its default character.
+std::string Recoded(const std::string& text, UINT from, UINT to) {
+    const int wideSize = MultiByteToWideChar(from, 0, text.c_str(), -1, nullptr, 0);
     if (wideSize <= 1)
         return std::string();
     std::vector<wchar_t> wide(static_cast<size_t>(wideSize));
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), wideSize);
-    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
+    MultiByteToWideChar(from, 0, text.c_str(), -1, wide.data(), wideSize);
+    const int size = WideCharToMultiByte(to, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
     if (size <= 1)
         return std::string();
-    std::vector<char> ansi(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, ansi.data(), size, nullptr, nullptr);
-    return std::string(ansi.data(), static_cast<size_t>(size) - 1);
+    std::vector<char> recoded(static_cast<size_t>(size));
+    WideCharToMultiByte(to, 0, wide.data(), -1, recoded.data(), size, nullptr, nullptr);
+    return std::string(recoded.data(), static_cast<size_t>(size) - 1);
+}
+
+// The UTF-8 `text` (the settings file's own texts and path) in the ANSI code
+// page the window's texts are in.
+std::string AnsiText(const std::string& text) {
+    return Recoded(text, CP_UTF8, CP_ACP);
 }
 
 // The ANSI code page's `text` as UTF-8, the settings file's own form.
 std::string Utf8Text(const std::string& text) {
-    const int wideSize = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (wideSize <= 1)
-        return std::string();
-    std::vector<wchar_t> wide(static_cast<size_t>(wideSize));
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), wideSize);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return std::string();
-    std::vector<char> utf8(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), -1, utf8.data(), size, nullptr, nullptr);
-    return std::string(utf8.data(), static_cast<size_t>(size) - 1);
+    return Recoded(text, CP_ACP, CP_UTF8);
 }
 } // namespace
 

@@ -25,3 +25,27 @@ bool SameClassicFilePath(std::string_view a, std::string_view b, bool windowsPat
     }
     return true;
 }
+
+int ClassicNoticeValue(std::string_view text) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return kClassicNoticeDefault;
+    }
+    return std::stoi(std::string(text));
+}
+
+ClassicFileSearch
+FindClassicFile(const std::function<std::string(const std::string& key)>& readListed,
+                std::string_view path, bool windowsPaths) {
+    ClassicFileSearch found;
+    for (; found.free <= kClassicFilesMaximum; ++found.free) {
+        const std::string listed = readListed(ClassicFileKey(found.free));
+        if (listed.empty())
+            break;
+        if (SameClassicFilePath(listed, path, windowsPaths)) {
+            found.listed = true;
+            break;
+        }
+    }
+    return found;
+}

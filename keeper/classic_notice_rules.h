@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,23 @@ std::string ClassicFileKey(int number);
 constexpr bool ClassicNoticeOn(int notice) {
     return notice != 0;
 }
+
+// The value of [Security] ClassicNotice given its text in the settings file
+// (empty when missing): only a plain number of at most nine digits counts, so
+// a mistyped value never silences the notice; anything else is the default.
+int ClassicNoticeValue(std::string_view text);
+
+// Where `path` stands in [ClassicFiles]: `listed` when a key holds it, and
+// `free`, the number of the first key that holds nothing (kClassicFilesMaximum
+// + 1 when the list is full). `readListed(key)` is the text of the key in
+// that section, empty when it has none.
+struct ClassicFileSearch {
+    bool listed = false;
+    int free = 1;
+};
+ClassicFileSearch
+FindClassicFile(const std::function<std::string(const std::string& key)>& readListed,
+                std::string_view path, bool windowsPaths);
 
 // True when the two full paths name the same file as the settings compare
 // them: byte for byte, except that letters A to Z and a to z are the same in

@@ -15,6 +15,7 @@
 //    into a classic database) write it once.
 // 4. Not for a strong file, a new file, or a file that did not open.
 #include "cli_test_support.h"
+#include "tests/cli/unit/occurrences.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,6 @@ std::string NoticeFor(const std::string& shown, const std::string& switchCommand
 
 std::string NoticeFor(const std::string& db) {
     return NoticeFor(db, "keyfolio-cli --file " + db + " protect strong");
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
 }
 
 class ClassicNotice : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "fast_keys.h"
 #include "file_protection.h"
 #include "in_process.h"
+#include "occurrences.h"
 
 #include "cli/exit_codes.h"
 #include "cli/system_text.h"
@@ -38,15 +39,6 @@ std::string BankPassword(const std::string& path) {
 
 std::string Line(const std::string& text) {
     return text + OutputLineEnd();
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
 }
 
 // 1

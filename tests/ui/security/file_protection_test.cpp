@@ -402,6 +402,14 @@ TEST_F(FileProtection, TheWaitCursorIsUpWhileTheKeyIsDerived) {
     m_folder.Session().SetFileLayer(nullptr);
 }
 
+// Control `id` of `dialog` lies below control `above` and above control
+// `below`, overlapping neither.
+void ExpectBetween(HWND dialog, int id, int above, int below) {
+    const RECT middle = ui_test::WindowRect(GetDlgItem(dialog, id));
+    EXPECT_GE(middle.top, ui_test::WindowRect(GetDlgItem(dialog, above)).bottom);
+    EXPECT_LE(middle.bottom, ui_test::WindowRect(GetDlgItem(dialog, below)).top);
+}
+
 // 9
 TEST_F(FileProtection, NamesHowTheKeyIsDerived) {
     struct KeyCase {
@@ -427,12 +435,7 @@ TEST_F(FileProtection, NamesHowTheKeyIsDerived) {
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
         EXPECT_EQ(ui_test::Text(hwnd, IDC_PROTECTION_KEY), row.line);
-        RECT key, note, ok;
-        GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_KEY), &key);
-        GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_NOTE), &note);
-        GetWindowRect(GetDlgItem(hwnd, IDOK), &ok);
-        EXPECT_GE(key.top, note.bottom);
-        EXPECT_LE(key.bottom, ok.top);
+        ExpectBetween(hwnd, IDC_PROTECTION_KEY, IDC_PROTECTION_NOTE, IDOK);
         dialog.EndDialog(IDCANCEL);
     }
 }
@@ -507,12 +510,7 @@ TEST_F(FileProtection, TheClassicChoiceSaysWhatItIsFor) {
     EXPECT_EQ(ui_test::Text(hwnd, IDC_PROTECTION_CLASSIC_NOTE),
               "Only for a file that an earlier version of Keyfolio must open: anyone who has a "
               "copy of the file and of Keyfolio can read it.");
-    RECT classic, note, strong;
-    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_CLASSIC), &classic);
-    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_CLASSIC_NOTE), &note);
-    GetWindowRect(GetDlgItem(hwnd, IDC_PROTECTION_STRONG), &strong);
-    EXPECT_GE(note.top, classic.bottom);
-    EXPECT_LE(note.bottom, strong.top);
+    ExpectBetween(hwnd, IDC_PROTECTION_CLASSIC_NOTE, IDC_PROTECTION_CLASSIC, IDC_PROTECTION_STRONG);
     dialog.EndDialog(IDCANCEL);
 }
 
