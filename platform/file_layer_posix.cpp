@@ -98,6 +98,47 @@ void SyncFolderOf(const std::string& path) {
     }
 }
 
+enum class LockStep { Taken, Held, Failed };
+
+// The record lock on byte 0 of the lock file: an open file description's
+// lock where the system has them (it then belongs to the descriptor, as
+// flock does), a process's record lock elsewhere.
+bool SetRecordLock(int fd, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+#if defined(F_OFD_SETLK)
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+#else
+    return ::fcntl(fd, F_SETLK, &range) == 0;
+#endif
+}
+
+bool IsHeldElsewhere(int error) {
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES || error == EINTR;
+}
+
+// Takes flock and then the record lock, without waiting; when the record
+// lock is held elsewhere the flock is given back, so that a waiting program
+// never holds half of the pair.
+LockStep TryBothLocks(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return IsHeldElsewhere(errno) ? LockStep::Held : LockStep::Failed;
+    }
+    if (SetRecordLock(fd, F_WRLCK)) {
+        return LockStep::Taken;
+    }
+    const int error = errno;
+    ::flock(fd, LOCK_UN);
+    // A file system without record locks still has flock's exclusion.
+    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? LockStep::Taken : LockStep::Held;
+    }
+    return IsHeldElsewhere(error) ? LockStep::Held : LockStep::Failed;
+}
+
 class PosixSaveLock final : public SaveLock {
   public:
     explicit PosixSaveLock(int fd) : m_fd(fd) {}
@@ -239,19 +280,24 @@ class PosixFileLayer final : public FileLayer {
             // save goes ahead without a lock and fails by itself.
             return std::make_unique<SaveLock>();
         }
-        // flock belongs to the open file, so two sessions in one process
-        // take turns as two processes do; waiting in small steps keeps a
-        // hung holder from blocking a save for ever.
+        // Two locks, each belonging to the open file (so two sessions in one
+        // process take turns as two processes do): flock, which earlier
+        // native builds take, and a record lock on the lock file's first
+        // byte, which is what the Windows build's LockFileEx becomes under
+        // Wine, so that the native and the Windows programs exclude each
+        // other. Waiting in small steps keeps a hung holder from blocking a
+        // save for ever.
         for (unsigned waited = 0;; waited += 10) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            const LockStep step = TryBothLocks(fd);
+            if (step == LockStep::Taken) {
                 return std::make_unique<PosixSaveLock>(fd);
             }
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= waitMilliseconds) {
+            if (step == LockStep::Failed || waited >= waitMilliseconds) {
                 ::close(fd);
                 return nullptr;
             }
-            const timespec step{0, 10 * 1000 * 1000};
-            ::nanosleep(&step, nullptr);
+            const timespec pause{0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
         }
     }
 };
