@@ -21,6 +21,9 @@ class CSecurityDlg;
 
 // Posted by the main window to itself, both parameters 0.
 constexpr UINT WM_RESTORE_DESCRIPTION = WM_USER + 100;
+// WM_RESTORE_DESCRIPTION's wParam: the text the box had when its list opened
+// (0: the description of the entry shown).
+constexpr WPARAM kRestoreTextBeforeList = 1;
 constexpr UINT WM_SHOW_LOGIN = WM_USER + 200;
 constexpr UINT WM_REFRESH_FILE = WM_USER + 201;
 constexpr UINT WM_SHOW_UNLOCK = WM_USER + 202;
@@ -141,6 +144,11 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     void OnCancelEntry();
     void OnDelete();
     void OnSelectDescription();
+    // The description's list opens and closes: what is typed while it is
+    // open looks up the list and is no edit of the entry shown.
+    void OnDescriptionDropDown();
+    void OnDescriptionSelectionCancel();
+    void OnDescriptionCloseUp();
     void OnLaunch();
     void OnGeneratePassword();
     void OnAbout();
@@ -231,6 +239,10 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // The Security dialog shown ahead of the window (Run) until it runs.
     std::unique_ptr<CSecurityDlg> m_pLogin;
     bool m_bSettingDescription = false;
+    // True while the description's list is open, with the box's text as it
+    // was when it opened (put back when the list closes).
+    bool m_bListOpen = false;
+    std::string m_strTextBeforeList;
     // Set while the Security dialog asks again, so that the activations it
     // causes read nothing.
     bool m_bAskingAgain = false;

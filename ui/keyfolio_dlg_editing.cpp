@@ -95,7 +95,8 @@ bool CKeyfolioDlg::IsModified() const {
 }
 
 void CKeyfolioDlg::OnFieldChange() {
-    if (m_bSettingDescription)
+    // Typing into the open list looks it up, as the list itself does.
+    if (m_bSettingDescription || m_bListOpen)
         return;
     if (m_strCurrentDescription.empty() && !IsNewEntry())
         return;
@@ -310,6 +311,13 @@ void CKeyfolioDlg::OnDelete() {
 
 void CKeyfolioDlg::OnSelectDescription() {
     int selection = m_cbDescription.GetCurSel();
+    if (m_bListOpen) {
+        // What was typed while the list was open was a search: the box gets
+        // back the text it had, so that the question below offers to save
+        // only an edit made before.
+        m_bListOpen = false;
+        SetDescriptionText(m_strTextBeforeList);
+    }
     // The list closed on no item: nothing was picked, and what the box shows
     // (perhaps a description being typed) stays as it is.
     if (selection == CB_ERR)
@@ -331,9 +339,28 @@ void CKeyfolioDlg::OnSelectDescription() {
     PostMessage(WM_RESTORE_DESCRIPTION);
 }
 
-LRESULT CKeyfolioDlg::OnRestoreDescription(WPARAM, LPARAM) {
-    SetDescriptionText(m_strCurrentDescription);
+LRESULT CKeyfolioDlg::OnRestoreDescription(WPARAM wParam, LPARAM) {
+    SetDescriptionText(wParam == kRestoreTextBeforeList ? m_strTextBeforeList
+                                                        : m_strCurrentDescription);
     return 0;
+}
+
+void CKeyfolioDlg::OnDescriptionDropDown() {
+    m_strTextBeforeList = m_cbDescription.GetWindowText();
+    m_bListOpen = true;
+}
+
+void CKeyfolioDlg::OnDescriptionSelectionCancel() {
+    if (!m_bListOpen)
+        return;
+    // Closed without a pick: the search is dropped, the box shows what it
+    // showed (once the box has finished with its text).
+    m_bListOpen = false;
+    PostMessage(WM_RESTORE_DESCRIPTION, kRestoreTextBeforeList);
+}
+
+void CKeyfolioDlg::OnDescriptionCloseUp() {
+    OnDescriptionSelectionCancel();
 }
 
 void CKeyfolioDlg::EnableEntryFields(bool bEnable) {
