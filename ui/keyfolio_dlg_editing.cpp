@@ -311,6 +311,7 @@ void CKeyfolioDlg::OnDelete() {
 
 void CKeyfolioDlg::OnSelectDescription() {
     int selection = m_cbDescription.GetCurSel();
+    const bool bFromOpenList = m_bListOpen;
     if (m_bListOpen) {
         // What was typed while the list was open was a search: the box gets
         // back the text it had, so that the question below offers to save
@@ -335,6 +336,12 @@ void CKeyfolioDlg::OnSelectDescription() {
             ShowEntry(true);
             ApplyState(EntryState::NothingShown);
         }
+    } else if (bFromOpenList) {
+        // The pick did not happen (the edit could not be saved, or the user
+        // went back to it): the box keeps the edit's description.
+        m_strTextBeforeList = m_cbDescription.GetWindowText();
+        PostMessage(WM_RESTORE_DESCRIPTION, kRestoreTextBeforeList);
+        return;
     }
     PostMessage(WM_RESTORE_DESCRIPTION);
 }

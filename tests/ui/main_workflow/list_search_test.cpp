@@ -9,6 +9,9 @@
 //    only; Yes stores the text typed before, not the search.
 // 4. A new entry typed, then the list opened and an item picked: Yes saves
 //    the new entry under the description typed before the list opened.
+// 5. The same with a description that exists: Yes is refused as a
+//    duplicate, and the new entry stays as typed, Save enabled, its
+//    description in the box.
 #include "support/keyboard_mouse.h"
 #include "workflow_support.h"
 
@@ -133,6 +136,27 @@ TEST_F(ListSearch, NewEntryTypedBeforeTheListIsSavedUnderItsOwnDescription) {
         << "the new entry was not saved as typed";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Hwnd(), IDC_DESCRIPTION)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Hwnd(), IDC_SAVE))) << "Save left enabled";
+}
+
+// 5
+TEST_F(ListSearch, RefusedSaveBeforeAPickKeepsTheNewEntryAsTyped) {
+    ui_test::Click(Hwnd(), IDC_NEW);
+    Settle();
+    FocusBox();
+    TypeKeys("Bank");
+    ui_test::Type(Hwnd(), IDC_USER_NAME, "dave");
+    m_boxes.Clear();
+    m_boxes.Answer(IDYES);
+    FocusBox();
+    PressKey(VK_F4);
+    PressKey(VK_DOWN);
+    PressKey(VK_RETURN);
+    Settle();
+    EXPECT_EQ(m_boxes.Ids(), (std::vector<UINT>{IDS_PROMPT_SAVE, IDS_DUPLICATE_DESCRIPTION}));
+    EXPECT_EQ(ui_test::Text(Hwnd(), IDC_DESCRIPTION), "Bank");
+    EXPECT_EQ(ui_test::Text(Hwnd(), IDC_USER_NAME), "dave");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Hwnd(), IDC_SAVE)));
+    EXPECT_EQ(ReadBytes(Path()), m_before);
 }
 
 } // namespace
