@@ -136,7 +136,7 @@ int RunMerge(CommandRun& run) {
                 run.Error("the database, read back, does not hold every entry of " + shown +
                           "; the copy is kept");
                 result = kExitSaveFailed;
-            } else if (!SystemFileLayer().Remove(path)) {
+            } else if (!RemoveConflictCopy(SystemFileLayer(), path)) {
                 run.Error("could not remove the conflict copy " + shown);
                 result = kExitSaveFailed;
             } else {

@@ -50,6 +50,30 @@ std::string KeptDescription(const CInfoDatabase& into, const CInfoEntry& entry,
     }
 }
 
+// The description under which an earlier merge (of this copy or another)
+// kept an entry with `entry`'s texts beside `description`: "<description>
+// (from ...)", perhaps shortened; none when no such entry is held.
+std::optional<std::string> KeptEarlier(const CInfoDatabase& into, const CInfoEntry& entry,
+                                       std::string_view description) {
+    std::optional<std::string> earlier;
+    into.ForEachDescription([&](std::string_view held) {
+        const std::size_t from = held.rfind(" (from ");
+        if (earlier || from == std::string_view::npos || from == 0 ||
+            !description.starts_with(held.substr(0, from))) {
+            return;
+        }
+        // The base is the whole description unless the whole did not fit.
+        if (from != description.size() && held.size() < RuleOf(EntryField::Description).maxLength) {
+            return;
+        }
+        const CInfoEntry* kept = into.FindEntry(held);
+        if (kept != nullptr && SameTexts(*kept, entry)) {
+            earlier = std::string(held);
+        }
+    });
+    return earlier;
+}
+
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -89,6 +113,13 @@ void MergeEntries(const CInfoDatabase& other, std::string_view origin, CInfoData
         }
         if (SameTexts(*held, *entry) && held->Text(CInfoEntry::kDescription) == description) {
             ++report.same;
+            return;
+        }
+        // The same change in a second copy (of another day, say) adds
+        // nothing: it is held already beside the entry.
+        if (std::optional<std::string> earlier = KeptEarlier(into, *entry, description)) {
+            ++report.same;
+            report.keptBefore.emplace_back(std::string(description), std::move(*earlier));
             return;
         }
         bool found = false;
@@ -196,4 +227,14 @@ std::vector<ConflictCopy> FindConflictCopies(FileLayer& files, const std::string
     std::sort(copies.begin(), copies.end(),
               [](const ConflictCopy& a, const ConflictCopy& b) { return a.path < b.path; });
     return copies;
+}
+
+bool RemoveConflictCopy(FileLayer& files, const std::string& path) {
+    if (!files.Remove(path)) {
+        return false;
+    }
+    // The copy's save lock, if a program made one; a sync program would
+    // otherwise spread it.
+    files.Remove(path + ".lock");
+    return true;
 }

@@ -27,10 +27,10 @@ struct MergeReport {
 };
 
 // Adds the entries of `other` to `into`, as the report above says. An entry
-// kept beside the one held gets the description "<description> (from
-// <origin>)", "<description> (from <origin>) (2)", ... (the first that is
-// free), its own description shortened where the whole would not fit the
-// description's field.
+// whose texts are held already beside the one held (kept by an earlier merge
+// of any copy) is the same. An entry kept beside the one held gets the description "<description>
+// (from <origin>)", "<description> (from <origin>) (2)", ... (the first that is free), its own
+// description shortened where the whole would not fit the description's field.
 void MergeEntries(const CInfoDatabase& other, std::string_view origin, CInfoDatabase& into,
                   MergeReport& report);
 
@@ -58,3 +58,7 @@ std::optional<std::string> ConflictCopyDate(std::string_view name, std::string_v
 // The conflict copies beside the file at `path`, sorted by name, as `files`
 // lists the folder; none when the folder cannot be listed.
 std::vector<ConflictCopy> FindConflictCopies(FileLayer& files, const std::string& path);
+
+// Removes the merged conflict copy at `path` and its save lock file beside it
+// (when there is one). False when the copy itself could not be removed.
+bool RemoveConflictCopy(FileLayer& files, const std::string& path);

@@ -78,7 +78,8 @@ void CKeyfolioDlg::OfferConflictMerge() {
         } while (RecoverFromSave(saved.result));
         // Removed only once the file, read back, holds all of the copy.
         if ((saved.result == SaveResult::Saved || saved.result == SaveResult::NothingToSave) &&
-            m_session.FileHoldsMerged(other, report) && SystemFileLayer().Remove(copy.path)) {
+            m_session.FileHoldsMerged(other, report) &&
+            RemoveConflictCopy(SystemFileLayer(), copy.path)) {
             ++merged;
             added += static_cast<std::size_t>(report.added);
             keptBeside += report.keptBoth.size();

@@ -14,6 +14,11 @@
 //    pattern, and near misses of each.
 // 4. The copies are found beside the file on the disk, sorted, and only
 //    those of this file.
+// 5. The same change in copies of other days (or of other sync programs) is
+//    kept once: the later copies find it held beside the entry; a long
+//    description, shortened when kept, is found too; another change is kept
+//    beside as well.
+// 6. A merged copy is removed with its save lock file, and without one.
 #include "keeper/keeper_session.h"
 #include "keeper/merge.h"
 
@@ -377,6 +382,67 @@ TEST(Merge, CopiesAreFoundBesideTheFile) {
     EXPECT_EQ(copies[1].origin, "conflict copy 2026-12-16");
     EXPECT_TRUE(
         FindConflictCopies(SystemFileLayer(), folder.File("missing/keyfolioinfo.dat")).empty());
+}
+
+// 5
+TEST(Merge, TheSameChangeInSeveralCopiesIsKeptOnce) {
+    const std::size_t limit = RuleOf(EntryField::Description).maxLength;
+    const std::string longName(limit, 'x');
+    struct Row {
+        const char* name;
+        std::string description;
+        std::vector<Texts> copies; // one copy each, merged in turn
+        std::size_t kept;          // entries held beside the description afterwards
+    };
+    const Texts other = {"carol", "pw3", "", "", ""};
+    const Row rows[] = {
+        {"the same change twice", "Bank", {kBankElsewhere, kBankElsewhere}, 1},
+        {"three times", "Bank", {kBankElsewhere, kBankElsewhere, kBankElsewhere}, 1},
+        {"two changes, each twice", "Bank", {kBankElsewhere, other, kBankElsewhere, other}, 2},
+        {"a shortened description", longName, {kBankElsewhere, kBankElsewhere}, 1},
+    };
+    const char* const origins[] = {"conflict copy 2026-12-16", "conflict copy 2026-12-17",
+                                   "conflict copy 2026-12-18", "conflict copy 2026-12-19"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CInfoDatabase into;
+        into.AddEntry(
+            {row.description, kBank.user, kBank.password, kBank.hint, kBank.comments, kBank.url});
+        MergeReport last;
+        for (std::size_t i = 0; i < row.copies.size(); ++i) {
+            const Texts& t = row.copies[i];
+            CInfoDatabase copy;
+            copy.AddEntry({row.description, t.user, t.password, t.hint, t.comments, t.url});
+            last = {};
+            MergeEntries(copy, origins[i], into, last);
+            EXPECT_TRUE(HoldsMerged(into, copy, last));
+        }
+        EXPECT_EQ(into.EntryCount(), 1 + row.kept);
+        EXPECT_EQ(last.same, 1);
+        EXPECT_TRUE(last.keptBoth.empty());
+        EXPECT_FALSE(last.Changed());
+    }
+}
+
+// 6
+TEST(Merge, ARemovedCopyTakesItsLockFileWithIt) {
+    for (const bool withLock : {true, false}) {
+        SCOPED_TRACE(withLock ? "with a lock file" : "without one");
+        TempFolder folder;
+        const std::string copy =
+            folder.File("keyfolioinfo.sync-conflict-20261216-184512-ABCDEFG.dat");
+        const std::string other = folder.File("keyfolioinfo.dat.lock");
+        dbtest::WriteFileBytes(copy, dbtest::Bytes{1});
+        dbtest::WriteFileBytes(other, dbtest::Bytes{});
+        if (withLock) {
+            dbtest::WriteFileBytes(copy + ".lock", dbtest::Bytes{});
+        }
+        EXPECT_TRUE(RemoveConflictCopy(SystemFileLayer(), copy));
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_FALSE(std::filesystem::exists(copy + ".lock"));
+        EXPECT_TRUE(std::filesystem::exists(other)) << "the database's own lock file was removed";
+        EXPECT_FALSE(RemoveConflictCopy(SystemFileLayer(), copy)) << "a missing copy";
+    }
 }
 
 } // namespace
