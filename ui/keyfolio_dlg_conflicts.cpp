@@ -57,14 +57,25 @@ void CKeyfolioDlg::OfferConflictMerge() {
             const CWaitCursor wait;
             opened = m_session.OpenOther(copy.path, nullptr, other);
         }
-        if (opened == OpenOutcome::WrongPassword) {
+        // Asked for the copy's own master password until it opens or the
+        // user skips the copy, as a login asks.
+        bool bSkipped = false;
+        while (opened == OpenOutcome::WrongPassword) {
             CCopyPasswordDlg ask(m_hWnd, name);
             if (ask.DoModal() != IDOK || m_bLocked) {
-                keep();
-                continue;
+                bSkipped = true;
+                break;
             }
-            const CWaitCursor wait;
-            opened = m_session.OpenOther(copy.path, ask.m_strPassword.c_str(), other);
+            {
+                const CWaitCursor wait;
+                opened = m_session.OpenOther(copy.path, ask.m_strPassword.c_str(), other);
+            }
+            if (opened == OpenOutcome::WrongPassword)
+                AfxMessageBox(IDS_WRONG_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
+        }
+        if (bSkipped) {
+            keep();
+            continue;
         }
         if (opened != OpenOutcome::Opened) {
             keep();

@@ -8,7 +8,8 @@
 // 3. A copy under another master password asks for it (the Conflict Copy
 //    Password dialog, the field focused): typed and Enter merges it; Skip,
 //    clicked with the mouse, keeps it and message 137 names it. A damaged
-//    copy is kept and named too.
+//    copy is kept and named too. A wrong password for the copy says so
+//    (message 112) and asks again; the right one then merges it.
 // 4. By the keyboard: F1 in both dialogs opens the help of conflict copies,
 //    Alt+C goes to the list, Tab goes on to Merge, Not now, Help and back,
 //    Alt+M merges, Alt+S skips.
@@ -151,6 +152,33 @@ TEST_F(Conflicts, ACopyUnderAnotherPasswordOrDamaged) {
     // The merged file keeps its own master password.
     const FileContent file = ReadFile(Path(), "Secret");
     EXPECT_TRUE(file.loaded && file.matches);
+}
+
+// 3
+TEST_F(Conflicts, AWrongPasswordForACopyAsksAgain) {
+    MakeFile(Path(), "Secret", {kBank});
+    MakeFile(Copy(), "Laptop", {kShop});
+    int asked = 0;
+    const auto answer = [&](const char* typed) {
+        return [&asked, typed](CDialog& dialog) {
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_COPY_PASSWORD));
+            ++asked;
+            ui_test::TypeKeys(typed);
+            ui_test::PressKey(VK_RETURN);
+        };
+    };
+    m_dialogs.Then(LoginWith({"Secret"}))
+        .Then([](CDialog&) { ui_test::PressKey(VK_RETURN); })
+        .Then(answer("Wrong"))
+        .Then(answer("Laptop"));
+    OpenWindow();
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(m_boxes.Ids(), (std::vector<UINT>{IDS_WRONG_PASSWORD, IDS_CONFLICTS_MERGED}));
+    EXPECT_FALSE(FileExists(Copy()));
+    EXPECT_FALSE(FileExists(Copy() + ".lock"));
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION),
+              (std::vector<std::string>{"Bank", "Shop"}));
 }
 
 // 4
