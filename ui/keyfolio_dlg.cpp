@@ -189,6 +189,10 @@ bool CKeyfolioDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         PostMessage(WM_REFRESH_FILE);
     if (message == WM_SIZE && wParam == SIZE_MINIMIZED && LockOnMinimise())
         Lock();
+    if (message == WM_SIZE && wParam != SIZE_MINIMIZED && m_bUnlockOnRestore) {
+        m_bUnlockOnRestore = false;
+        PostMessage(WM_SHOW_UNLOCK);
+    }
     return CMappedDialog<CKeyfolioDlg>::OnMessage(message, wParam, lParam, result);
 }
 
@@ -216,6 +220,7 @@ LRESULT CKeyfolioDlg::OnRefreshFile(WPARAM, LPARAM) {
         return 0;
     case RefreshResult::Damaged:
     case RefreshResult::CannotRead:
+    case RefreshResult::Cancelled:
         // What is shown stays; the next save says what happened.
         return 0;
     }

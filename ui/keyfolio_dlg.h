@@ -278,6 +278,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Set when Yes to saving a pending edit at a locked window's Cancel asks
     // for the master password again: the program ends after the save.
     bool m_bEndAfterUnlock = false;
+    // Set when the lock came while the window was minimised: the Security
+    // dialog comes when the window is restored, not over the desktop.
+    bool m_bUnlockOnRestore = false;
     EntryState m_lockedState = EntryState::NothingShown;
     bool m_bWatching = false;
     std::unique_ptr<PendingEdit> m_pPendingEdit;

@@ -160,6 +160,11 @@ void CKeyfolioDlg::ClearForLock() {
 }
 
 LRESULT CKeyfolioDlg::OnShowUnlock(WPARAM, LPARAM) {
+    if (m_bLocked && IsIconic(m_hWnd)) {
+        m_bUnlockOnRestore = true;
+        return 0;
+    }
+    m_bUnlockOnRestore = false;
     while (m_bLocked) {
         CSecurityDlg security(m_hWnd);
         security.m_pSession = &m_session;

@@ -22,6 +22,8 @@
 // 5. The secrets the window held are cleared where they lay: the
 //    secret-clearing seam sees the master password, the file key and the
 //    texts of every entry that was read (its password among them) cleared.
+// 6. Locked by the minimise, the window asks for the master password only
+//    when it is restored, and is shown restored after the unlock.
 #include "workflow_support.h"
 
 #include "database/info_database_probe.h"
@@ -403,6 +405,30 @@ TEST_F(Lock, EverySecretHeldIsClearedWhereItLay) {
     ui_test::PumpMessages();
     SetSecureZeroObserver(nullptr);
     ExpectShown(StoredState(kMail), "after the unlock");
+}
+
+// 6
+TEST_F(Lock, TheUnlockOfAMinimisedWindowWaitsForItsRestore) {
+    ui_test::WriteProfile("Security", "LockOnMinimise", "1");
+    Open(LoginWith({"Secret"}));
+    ASSERT_FALSE(Closed());
+    const std::size_t openedBefore = m_dialogs.Opened().size();
+    ShowWindow(Hwnd(), SW_MINIMIZE);
+    ui_test::PumpMessages();
+    EXPECT_TRUE(Dlg().IsLocked());
+    EXPECT_EQ(m_dialogs.Opened().size(), openedBefore) << "asked while minimised";
+    bool iconicWhenAsked = true;
+    m_dialogs.Then([&](CDialog& security) {
+        iconicWhenAsked = IsIconic(Hwnd()) != FALSE;
+        LoginWith({"Secret"})(security);
+    });
+    ShowWindow(Hwnd(), SW_RESTORE);
+    ui_test::PumpMessages();
+    EXPECT_EQ(m_dialogs.Opened().size(), openedBefore + 1) << "not asked after the restore";
+    EXPECT_FALSE(iconicWhenAsked);
+    EXPECT_FALSE(Dlg().IsLocked());
+    EXPECT_FALSE(IsIconic(Hwnd()));
+    ClearLockSettings();
 }
 
 } // namespace
