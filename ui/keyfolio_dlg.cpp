@@ -49,6 +49,7 @@ std::span<const MessageMapEntry<CKeyfolioDlg>> CKeyfolioDlg::MessageMap() {
         OnMessageEntry(WM_SHOW_LOGIN, &CKeyfolioDlg::OnShowLogin),
         OnMessageEntry(WM_REFRESH_FILE, &CKeyfolioDlg::OnRefreshFile),
         OnMessageEntry(WM_SHOW_UNLOCK, &CKeyfolioDlg::OnShowUnlock),
+        OnMessageEntry(WM_LOCK_NOW, &CKeyfolioDlg::OnLockNow),
         OnMessageEntry(WM_TIMER, &CKeyfolioDlg::OnTimer),
         OnMessageEntry(WM_WTSSESSION_CHANGE, &CKeyfolioDlg::OnSessionChange),
         OnMessageEntry(WM_POWERBROADCAST, &CKeyfolioDlg::OnPowerBroadcast),

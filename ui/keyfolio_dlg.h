@@ -27,6 +27,9 @@ constexpr WPARAM kRestoreTextBeforeList = 1;
 constexpr UINT WM_SHOW_LOGIN = WM_USER + 200;
 constexpr UINT WM_REFRESH_FILE = WM_USER + 201;
 constexpr UINT WM_SHOW_UNLOCK = WM_USER + 202;
+// Posted when the lock had to answer a question first: it comes once the
+// code that asked has returned.
+constexpr UINT WM_LOCK_NOW = WM_USER + 203;
 
 class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
   public:
@@ -158,6 +161,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // again when it changed meanwhile and no edit is pending.
     LRESULT OnRefreshFile(WPARAM, LPARAM);
     LRESULT OnShowUnlock(WPARAM, LPARAM);
+    LRESULT OnLockNow(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM timer, LPARAM);
     // Windows locked the session or switched the user away from it.
     LRESULT OnSessionChange(WPARAM event, LPARAM);
@@ -257,8 +261,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     };
     // After the login: the idle timer and the session's notifications.
     void WatchForLock();
-    // Closes the windows this window opened; false (nothing closed) when a
-    // message box is among them.
+    // Closes the windows this window opened, each as its Cancel does. False
+    // when a message box or a system dialog was among them: those are
+    // answered, and the caller waits for the code that asked to return.
     bool CloseOwnedWindows();
     // Empties and disables everything; the secrets go.
     void ClearForLock();
@@ -275,6 +280,7 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     bool m_bClassicNoticeOffered = false;
     bool m_bLocked = false;
     bool m_bLockWaiting = false;
+    bool m_bLockFromPost = false; // set while WM_LOCK_NOW runs the lock
     // Set when Yes to saving a pending edit at a locked window's Cancel asks
     // for the master password again: the program ends after the save.
     bool m_bEndAfterUnlock = false;

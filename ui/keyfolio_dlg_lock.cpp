@@ -50,9 +50,18 @@ void SetTextOf(HWND window, const SecretText& text) {
 
 struct OwnedWindows {
     HWND owner;
-    std::vector<HWND> dialogs;
-    bool messageBox = false;
+    std::vector<HWND> dialogs; // the program's own dialogs
+    std::vector<HWND> others;  // message boxes and the system's dialogs (Open, Save As)
 };
+
+// The button that answers a message box or a system dialog without doing
+// anything: Cancel, else No, else OK.
+int HarmlessAnswer(HWND window) {
+    for (int id : {IDCANCEL, IDNO})
+        if (::GetDlgItem(window, id))
+            return id;
+    return IDOK;
+}
 
 BOOL CALLBACK CollectOwned(HWND window, LPARAM parameter) {
     // Every dialog of the window's thread but the window itself: each runs
@@ -67,7 +76,7 @@ BOOL CALLBACK CollectOwned(HWND window, LPARAM parameter) {
     if (CDialog::FromHandle(window))
         owned->dialogs.push_back(window);
     else
-        owned->messageBox = true;
+        owned->others.push_back(window);
     return TRUE;
 }
 
@@ -101,10 +110,17 @@ void CKeyfolioDlg::OnDestroy() {
 }
 
 bool CKeyfolioDlg::CloseOwnedWindows() {
-    OwnedWindows owned{m_hWnd, {}, false};
+    OwnedWindows owned{m_hWnd, {}, {}};
     EnumThreadWindows(GetCurrentThreadId(), &CollectOwned, reinterpret_cast<LPARAM>(&owned));
-    if (owned.messageBox)
+    if (!owned.others.empty()) {
+        // A question or the Open dialog is on screen beside the entry: each
+        // is answered as if cancelled, and the lock comes as soon as the
+        // code that asked has heard the answer (it may still be using what
+        // the lock clears).
+        for (HWND other : owned.others)
+            SendMessageW(other, WM_COMMAND, MAKEWPARAM(HarmlessAnswer(other), BN_CLICKED), 0);
         return false;
+    }
     // Each ends as its Cancel ends it; its modal loop returns once the lock
     // has run.
     for (HWND dialog : owned.dialogs)
@@ -116,8 +132,12 @@ void CKeyfolioDlg::Lock() {
     if (m_bLocked || !m_session.IsOpen() || m_bAskingAgain || !m_hWnd)
         return;
     if (!CloseOwnedWindows()) {
-        // A question is on screen; the lock comes once it has its answer.
+        // A question was on screen; the lock comes once it has its answer.
+        // Posted once: a window that ignores the answer is tried again by
+        // the idle timer, not in a loop of messages.
         m_bLockWaiting = true;
+        if (!m_bLockFromPost)
+            PostMessage(WM_LOCK_NOW);
         return;
     }
     m_bLockWaiting = false;
@@ -241,6 +261,15 @@ void CKeyfolioDlg::RestoreAfterUnlock() {
         if (!IsModified() || SaveEntry(false))
             PostMessage(WM_CLOSE);
     }
+}
+
+LRESULT CKeyfolioDlg::OnLockNow(WPARAM, LPARAM) {
+    if (!m_bLockWaiting)
+        return 0;
+    m_bLockFromPost = true;
+    Lock();
+    m_bLockFromPost = false;
+    return 0;
 }
 
 LRESULT CKeyfolioDlg::OnTimer(WPARAM timer, LPARAM) {

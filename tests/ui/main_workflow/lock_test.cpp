@@ -24,11 +24,17 @@
 //    texts of every entry that was read (its password among them) cleared.
 // 6. Locked by the minimise, the window asks for the master password only
 //    when it is restored, and is shown restored after the unlock.
+// 7. The idle lock comes on time while a real message box (the delete
+//    question, a plain message) or the system's Open dialog (Import...) is
+//    open: the box or dialog is answered as cancelled, nothing is deleted or
+//    imported, and the Security dialog comes up over an empty window with
+//    no other window left open.
 #include "workflow_support.h"
 
 #include "database/info_database_probe.h"
 #include "keeper/keeper_session.h"
 #include "support/keyboard_mouse.h"
+#include "support/test_services.h"
 #include "secure_zero.h"
 #include "ui/lock_settings.h"
 
@@ -429,6 +435,134 @@ TEST_F(Lock, TheUnlockOfAMinimisedWindowWaitsForItsRestore) {
     EXPECT_FALSE(Dlg().IsLocked());
     EXPECT_FALSE(IsIconic(Hwnd()));
     ClearLockSettings();
+}
+
+// 7
+namespace {
+Lock* g_idleTest = nullptr;
+bool g_idleDue = false;
+// From inside whatever modal loop runs: the idle time is past the setting.
+void CALLBACK IdleTimeComes(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    g_idleDue = true;
+    g_idleTest->Dlg().CheckIdle();
+}
+
+// Should the lock never answer the box, the test answers it, so that it
+// fails instead of waiting for ever.
+bool g_gaveUp = false;
+void CALLBACK GiveUp(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (lstrcmpA(name, "#32770") == 0 && !CDialog::FromHandle(window)) {
+                g_gaveUp = true;
+                for (int id : {IDCANCEL, IDNO, IDOK})
+                    if (GetDlgItem(window, id)) {
+                        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                        break;
+                    }
+            }
+            return TRUE;
+        },
+        0);
+}
+
+// The visible windows of this thread of the dialog class, the main window and
+// its Security dialog aside.
+int OtherDialogsOpen(HWND main, HWND security) {
+    struct Seen {
+        HWND main, security;
+        int count;
+    } seen{main, security, 0};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* seen = reinterpret_cast<Seen*>(parameter);
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (window != seen->main && window != seen->security && IsWindowVisible(window) &&
+                lstrcmpA(name, "#32770") == 0)
+                ++seen->count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    return seen.count;
+}
+} // namespace
+
+TEST_F(Lock, TheIdleLockComesWhileAQuestionOrTheOpenDialogIsUp) {
+    struct Case {
+        const char* name;
+        std::function<void(Lock&)> open; // posts what opens the box or dialog
+        bool realBox;                    // a real message box, not the test's answer
+    };
+    const Case cases[] = {
+        {"the delete question",
+         [](Lock& t) {
+             ChooseFromList(t.Hwnd(), "Bank");
+             PostMessageA(t.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_DELETE, BN_CLICKED), 0);
+         },
+         true},
+        {"a message",
+         [](Lock& t) { PostMessageA(t.Hwnd(), WM_COMMAND, MAKEWPARAM(IDC_SAVE, BN_CLICKED), 0); },
+         true},
+        {"the Open dialog of Import...",
+         [](Lock& t) { PostMessageA(t.Hwnd(), WM_SYSCOMMAND, IDM_IMPORT, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLockSettings();
+        Open(LoginWith({"Secret"}));
+        ASSERT_FALSE(Closed());
+        if (std::string(c.name) == "a message") {
+            // Save with no description: "needs a description".
+            ui_test::Click(Hwnd(), IDC_NEW);
+            ui_test::Type(Hwnd(), IDC_USER_NAME, "eve");
+        }
+        int boxesShown = 0;
+        if (c.realBox) {
+            test_services::SetMessageBoxHandler([&](const test_services::MessageBoxCall& call) {
+                ++boxesShown;
+                return MessageBoxA(Hwnd(), call.text.c_str(), call.caption.c_str(), call.type);
+            });
+        }
+        g_idleTest = this;
+        g_idleDue = false;
+        Dlg().m_idleClock = [] { return g_idleDue ? DWORD{5 * 60 * 1000} : DWORD{0}; };
+        SetTimer(nullptr, 0, 500, &IdleTimeComes);
+        g_gaveUp = false;
+        const UINT_PTR giveUp = SetTimer(nullptr, 0, 20000, &GiveUp);
+        int othersOpen = -1;
+        bool lockedSeen = false;
+        m_dialogs.Then([&](CDialog& security) {
+            ExpectLocked(security);
+            othersOpen = OtherDialogsOpen(Hwnd(), security.m_hWnd);
+            lockedSeen = true;
+            LoginWith({"Secret"})(security);
+        });
+        c.open(*this);
+        for (int i = 0; i < 200 && !lockedSeen; ++i) {
+            ui_test::PumpMessages();
+            Sleep(50);
+        }
+        if (c.realBox) {
+            test_services::SetMessageBoxHandler(nullptr);
+            EXPECT_EQ(boxesShown, 1);
+        }
+        KillTimer(nullptr, giveUp);
+        EXPECT_FALSE(g_gaveUp) << "the lock left the box or dialog open";
+        EXPECT_TRUE(lockedSeen) << "the lock did not come";
+        EXPECT_EQ(othersOpen, 0) << "a box or dialog stayed open over the locked window";
+        EXPECT_FALSE(Dlg().IsLocked());
+        EXPECT_EQ(ReadFile(Path(), "Secret").entries, (std::vector<Entry>{kBank, kMail}))
+            << "the answer the lock gave changed the file";
+        EXPECT_EQ(m_dialogs.Unexpected(), 0);
+        Discard();
+    }
 }
 
 } // namespace
