@@ -451,45 +451,42 @@ void CALLBACK IdleTimeComes(HWND, UINT, UINT_PTR timer, DWORD) {
 // Should the lock never answer the box, the test answers it, so that it
 // fails instead of waiting for ever.
 bool g_gaveUp = false;
+BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "#32770") == 0 && !CDialog::FromHandle(window)) {
+        g_gaveUp = true;
+        for (int id : {IDCANCEL, IDNO, IDOK})
+            if (GetDlgItem(window, id)) {
+                PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                break;
+            }
+    }
+    return TRUE;
+}
 void CALLBACK GiveUp(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM) -> BOOL {
-            char name[16] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (lstrcmpA(name, "#32770") == 0 && !CDialog::FromHandle(window)) {
-                g_gaveUp = true;
-                for (int id : {IDCANCEL, IDNO, IDOK})
-                    if (GetDlgItem(window, id)) {
-                        PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-                        break;
-                    }
-            }
-            return TRUE;
-        },
-        0);
+    EnumThreadWindows(GetCurrentThreadId(), &AnswerBox, 0);
 }
 
 // The visible windows of this thread of the dialog class, the main window and
 // its Security dialog aside.
+struct SeenDialogs {
+    HWND main, security;
+    int count;
+};
+BOOL CALLBACK CountDialog(HWND window, LPARAM parameter) {
+    auto* seen = reinterpret_cast<SeenDialogs*>(parameter);
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (window != seen->main && window != seen->security && IsWindowVisible(window) &&
+        lstrcmpA(name, "#32770") == 0)
+        ++seen->count;
+    return TRUE;
+}
 int OtherDialogsOpen(HWND main, HWND security) {
-    struct Seen {
-        HWND main, security;
-        int count;
-    } seen{main, security, 0};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto* seen = reinterpret_cast<Seen*>(parameter);
-            char name[16] = {};
-            GetClassNameA(window, name, sizeof name);
-            if (window != seen->main && window != seen->security && IsWindowVisible(window) &&
-                lstrcmpA(name, "#32770") == 0)
-                ++seen->count;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&seen));
+    SeenDialogs seen{main, security, 0};
+    EnumThreadWindows(GetCurrentThreadId(), &CountDialog, reinterpret_cast<LPARAM>(&seen));
     return seen.count;
 }
 } // namespace
