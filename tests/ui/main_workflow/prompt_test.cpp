@@ -4,12 +4,13 @@
 //    the picked entry; No drops them and shows it; Cancel keeps them and the
 //    box shows the current description again.
 // 2. A pick with a new entry changed: Yes stores it (the list gains it) and
-//    shows the picked entry; No drops it; Cancel keeps the edits but not the
-//    typed description, and Save then asks for a description (109).
+//    shows the picked entry; No drops it; Cancel keeps the edits and the
+//    typed description, and Save then stores them.
 // 3. New with a stored entry changed: Yes stores and starts a new entry; No
 //    drops the changes; Cancel leaves everything as it was.
 // 4. A description of blanks only: Yes to the prompt of New, of a pick and
-//    of Exit shows 109, and each action is abandoned.
+//    of Exit shows 109, and each action is abandoned; the box keeps what
+//    was typed.
 // 5. A pick answered Yes whose save the database refuses (a rename onto
 //    another description): 105, the pick is abandoned, the old description
 //    comes back, the edits stay.
@@ -47,6 +48,8 @@ std::vector<Step> EditBank() {
 }
 
 // A new entry "Zoo" with user name "z".
+const Entry kZoo = {"Zoo", {.user = "z"}};
+
 Shown ZooTyped(const std::string& box = "Zoo") {
     return {.box = box,
             .fields = true,
@@ -115,14 +118,17 @@ TEST_P(PickWithNewEntryChanged, AnswerDecides) {
     std::vector<Step> steps = TypeZoo();
     if (answer == IDCANCEL) {
         steps = steps + std::vector<Step>{
-                            {"pick Mail: the typed description is not kept",
+                            {"pick Mail: the edit stays as typed",
                              Choose("Mail", {answer}),
-                             ZooTyped(""),
+                             ZooTyped(),
                              {IDS_PROMPT_SAVE}},
-                            {"Save asks for a description",
+                            {"Save stores it",
                              Press(IDC_SAVE),
-                             ZooTyped(""),
-                             {IDS_NEED_DESCRIPTION}},
+                             {.box = "Zoo",
+                              .fields = true,
+                              .texts = {.user = "z"},
+                              .current = "Zoo",
+                              .entry = "Zoo"}},
                         };
     } else {
         steps.push_back(
@@ -131,8 +137,8 @@ TEST_P(PickWithNewEntryChanged, AnswerDecides) {
     Run(steps);
     CheckFileMatchesWindow("Secret");
     std::vector<Entry> expected = {kBank, kMail};
-    if (answer == IDYES)
-        expected.push_back({"Zoo", {.user = "z"}});
+    if (answer != IDNO)
+        expected.push_back(kZoo);
     EXPECT_EQ(InFile(), expected);
 }
 INSTANTIATE_TEST_SUITE_P(Prompt, PickWithNewEntryChanged, ::testing::ValuesIn(kAnswers),
@@ -161,8 +167,6 @@ TEST_F(Prompt, BlankDescriptionAbandonsNewPickAndExit) {
                     .buttons = "C",
                     .isNew = true,
                     .modified = true};
-    Shown restored = blanks;
-    restored.box = "";
     const std::vector<UINT> refused = {IDS_PROMPT_SAVE, IDS_NEED_DESCRIPTION};
     Run({
         {"user name",
@@ -175,8 +179,8 @@ TEST_F(Prompt, BlankDescriptionAbandonsNewPickAndExit) {
           .modified = true}},
         {"blanks as description", TypeIn(IDC_DESCRIPTION, "  "), blanks},
         {"New, Yes", Press(IDC_NEW, {IDYES}), blanks, refused},
-        {"pick Mail, Yes", Choose("Mail", {IDYES}), restored, refused},
-        {"Exit, Yes", Press(IDCANCEL, {IDYES}), restored, refused},
+        {"pick Mail, Yes", Choose("Mail", {IDYES}), blanks, refused},
+        {"Exit, Yes", Press(IDCANCEL, {IDYES}), blanks, refused},
     });
     EXPECT_EQ(ui_test::ReadProfile("Location", "X"), "");
     CheckFileMatchesWindow("Secret");
