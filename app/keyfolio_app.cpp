@@ -2,6 +2,7 @@
 
 #include "framework/message_box.h"
 #include "resource.h"
+#include "ui/default_database_path.h"
 #include "ui/keyfolio_dlg.h"
 
 #include <cstdlib>
@@ -27,7 +28,10 @@ bool CKeyfolioApp::InitInstance() {
     CKeyfolioDlg dialog;
     m_pMainWnd = &dialog;
     m_strAppName = LoadResourceString(IDS_APP_TITLE);
-    dialog.m_strDataFile = DataFileFromArguments(__argc, __argv, dialog.m_strDataFile);
+    // The default is looked for only when no path is given (in a system
+    // folder it asks the shell for the user's Documents folder).
+    dialog.m_strDataFile =
+        __argc > 1 ? DataFileFromArguments(__argc, __argv, std::string()) : DefaultDatabasePath();
     dialog.Run();
     m_pMainWnd = nullptr;
     return false;

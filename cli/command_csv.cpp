@@ -4,6 +4,7 @@
 #include "transfer/csv_file_text.h"
 #include "transfer/import_summary.h"
 #include "cli/exit_codes.h"
+#include "cli/import_progress.h"
 #include "cli/session.h"
 #include "code_page.h"
 #include "cli/system_text.h"
@@ -29,6 +30,8 @@ int CsvPath(CommandRun& run, std::string& path) {
     }
     return kExitOk;
 }
+
+constexpr char kInterruptedText[] = "import stopped by Ctrl+C; nothing imported";
 
 std::span<const unsigned char> BytesOf(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
@@ -90,6 +93,9 @@ int RunExport(CommandRun& run) {
     }
     KeeperSession& file = *opened;
     SecretString csv;
+    if (!run.arguments.Has("--no-bom")) {
+        csv.Text() = kCsvByteOrderMark;
+    }
     std::string error;
     if (!ExportEntriesCsv(file.Database(), csv.Text(), error)) {
         run.Error(error);
@@ -97,7 +103,7 @@ int RunExport(CommandRun& run) {
     }
     const std::span<const unsigned char> bytes = BytesOf(csv.Text());
     if (force) {
-        if (!ReplaceFileContent(SystemFileLayer(), csvPath, bytes)) {
+        if (ReplaceFileContent(SystemFileLayer(), csvPath, bytes) != FileLayer::ReplaceStatus::Ok) {
             run.Error(shownPath + " could not be written");
             return kExitSaveFailed;
         }
@@ -155,7 +161,15 @@ int RunImport(CommandRun& run) {
         CInfoDatabase scratch;
         ImportReport ignored;
         CsvError error;
-        if (!ImportEntriesCsv(csv, policy, scratch, ignored, error)) {
+        CliImportProgress progress(run.Io(), "Checking rows");
+        const bool read =
+            ImportEntriesCsv(csv, policy, scratch, ignored, error, progress.Callback());
+        progress.End();
+        if (error.stopped) {
+            run.Error(kInterruptedText);
+            return kExitInterrupted;
+        }
+        if (!read) {
             run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
                       "; nothing imported");
             return kExitUnreadable;
@@ -174,14 +188,21 @@ int RunImport(CommandRun& run) {
     CsvError error;
     bool parsed = true;
     const bool skipBadRows = run.arguments.Has("--skip-bad-rows");
+    CliImportProgress progress(run.Io(), "Importing rows");
     const SaveReport saved = file.Apply([&](CInfoDatabase& database) {
-        parsed = ImportEntriesCsv(csv, policy, database, report, error);
+        parsed = ImportEntriesCsv(csv, policy, database, report, error, progress.Callback());
+        // What is left, the save, is not stopped by Ctrl+C (see CliImportProgress).
+        progress.End();
         if (!parsed || (!report.refusals.empty() && !skipBadRows)) {
             return OperationVerdict::Refused;
         }
         const int changed = report.added + report.replaced + report.renamed;
         return changed > 0 ? OperationVerdict::Write : OperationVerdict::Unchanged;
     });
+    if (error.stopped) {
+        run.Error(kInterruptedText);
+        return kExitInterrupted;
+    }
     if (!parsed) {
         run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
                   "; nothing imported");
@@ -194,11 +215,12 @@ int RunImport(CommandRun& run) {
         for (const std::string& line : ImportHandlingLines(report)) {
             run.Print(line);
         }
-        for (const std::string& notice : report.notices) {
-            run.Print(shownPath + " " + notice);
+        // The first rows of each kind, then how many more.
+        for (const std::string& notice : ImportNoticeLines(report)) {
+            run.Print(notice.starts_with("line ") ? shownPath + " " + notice : notice);
         }
-        for (const std::string& refusal : report.refusals) {
-            run.Error(shownPath + " " + refusal);
+        for (const std::string& refusal : ImportRefusalLines(report)) {
+            run.Error(refusal.starts_with("line ") ? shownPath + " " + refusal : refusal);
         }
     }
     if (saved.result == SaveResult::Refused) {

@@ -6,6 +6,7 @@
 #include "cli/system_text.h"
 
 #include "file_layer.h"
+#include "keeper/bounded_list.h"
 #include "keeper/merge.h"
 
 #include <algorithm>
@@ -55,6 +56,9 @@ int OpenOtherFile(CommandRun& run, SecretSource& secrets, KeeperSession& file,
     case OpenOutcome::Damaged:
         run.Error(shown + " is damaged or not a Keyfolio database; nothing merged from it");
         return kExitUnreadable;
+    case OpenOutcome::Cancelled:
+        run.Error("the key of " + shown + " was not derived; nothing merged from it");
+        return kExitUnreadable;
     case OpenOutcome::CannotRead:
         break;
     }
@@ -74,8 +78,12 @@ int RunConflicts(CommandRun& run) {
         run.Print("No conflict copies beside " + run.databasePath + ".");
         return kExitOk;
     }
+    std::vector<std::string> shown;
     for (const ConflictCopy& copy : copies) {
-        run.Print(ShownPath(copy.path));
+        shown.push_back(ShownPath(copy.path));
+    }
+    for (const std::string& line : BoundedLines(shown, kShownFiles, "conflict copies")) {
+        run.Print(line);
     }
     return kExitOk;
 }
@@ -125,9 +133,15 @@ int RunMerge(CommandRun& run) {
                       std::to_string(report.same) + " there already, " +
                       std::to_string(report.keptBoth.size()) +
                       " kept beside the entry of the same description.");
+            std::vector<std::string> keptLines;
             for (const auto& [from, to] : report.keptBoth) {
-                run.Print("  '" + CommandRun::ToUtf8(from) + "' of " + shown + " kept as '" +
-                          CommandRun::ToUtf8(to) + "'");
+                keptLines.push_back("  '" + ShortenedText(CommandRun::ToUtf8(from)) + "' of " +
+                                    shown + " kept as '" + ShortenedText(CommandRun::ToUtf8(to)) +
+                                    "'");
+            }
+            for (const std::string& line :
+                 BoundedLines(keptLines, kShownRows, "entries kept beside another")) {
+                run.Print(line);
             }
         }
         // A conflict copy goes once the file, read back, holds all of it.

@@ -22,7 +22,7 @@ constexpr OptionSpec kProtectOptions[] = {KEYFOLIO_COMMON_OPTIONS};
 constexpr OptionSpec kMergeOptions[] = {KEYFOLIO_COMMON_OPTIONS};
 constexpr OptionSpec kConflictsOptions[] = {{"--file", true}, {"--help", false}};
 constexpr OptionSpec kExportOptions[] = {
-    KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--force", false}};
+    KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--force", false}, {"--no-bom", false}};
 constexpr OptionSpec kImportOptions[] = {
     KEYFOLIO_COMMON_OPTIONS, {"--csv", true}, {"--on-duplicate", true}, {"--skip-bad-rows", false}};
 
@@ -108,11 +108,16 @@ const std::vector<CommandInfo>& Table() {
          "one is refused. Earlier versions of Keyfolio take at most 20: a longer new\n"
          "password on a file with classic protection is warned of.\n",
          kPasswdOptions, 0, RunPasswd},
-        {"export", "every entry to a CSV file", "export --csv FILE [--force]",
+        {"export", "every entry to a CSV file", "export --csv FILE [--force] [--no-bom]",
          "Writes every entry to FILE as CSV (UTF-8, CR LF, columns Group, Title, Username,\n"
          "Password, URL, Notes; Notes holds the comments and a last line \"Hint: ...\").\n"
-         "The file holds every password in the clear. --csv - writes it to standard output.\n"
-         "  --force                 replace FILE when it exists\n",
+         "The file starts with the UTF-8 byte-order mark, so that spreadsheets read it as\n"
+         "UTF-8; a text that starts with =, +, -, @, a tab or a carriage return gets an\n"
+         "apostrophe before it, so that a spreadsheet does not run it as a formula (import\n"
+         "takes it off again). The file holds every password in the clear. --csv - writes\n"
+         "it to standard output, without the mark.\n"
+         "  --force                 replace FILE when it exists\n"
+         "  --no-bom                no byte-order mark, for tools that want none\n",
          kExportOptions, 0, RunExport},
         {"import", "entries from a CSV file",
          "import --csv FILE [--on-duplicate skip|replace|rename] [--skip-bad-rows]",

@@ -30,6 +30,10 @@ class Console {
     // line typed there into `line`, without its line end. With `secret` the
     // typing is not shown. The terminal is left as it was found.
     virtual ReadResult AskTerminal(std::string_view prompt, bool secret, std::string& line) = 0;
+
+    // True when standard error is a terminal, where a progress line may be
+    // rewritten in place (none elsewhere).
+    virtual bool ErrorIsTerminal() const { return false; }
 };
 
 // The console of the running process.
@@ -39,4 +43,5 @@ class SystemConsole : public Console {
     void Err(std::string_view text) override;
     ReadResult ReadInputLine(std::string& line) override;
     ReadResult AskTerminal(std::string_view prompt, bool secret, std::string& line) override;
+    bool ErrorIsTerminal() const override;
 };

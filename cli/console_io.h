@@ -7,6 +7,10 @@
 // standard error. A console gets the characters; a file or pipe the bytes.
 void WriteStandardStream(std::string_view text, bool toError);
 
+// True when standard error is a terminal (a console on Windows), where a
+// line may be rewritten in place.
+bool StandardErrorIsTerminal();
+
 enum class InputByte { Ok, Ended, Failed };
 
 // Reads one byte of standard input, so that nothing after the line the

@@ -17,6 +17,10 @@ void WriteStandardStream(std::string_view text, bool toError) {
     }
 }
 
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
 InputByte ReadStandardInputByte(char& byte) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, &byte, 1);

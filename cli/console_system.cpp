@@ -12,6 +12,10 @@ void SystemConsole::Err(std::string_view text) {
     WriteStandardStream(text, true);
 }
 
+bool SystemConsole::ErrorIsTerminal() const {
+    return StandardErrorIsTerminal();
+}
+
 Console::ReadResult SystemConsole::ReadInputLine(std::string& line) {
     WipeText(line);
     bool readAny = false;

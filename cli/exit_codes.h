@@ -7,5 +7,7 @@ enum ExitCode : int {
     kExitWrongPassword = 2, // the master password does not open the file
     kExitUnreadable = 3,    // a file could not be read or is damaged
     kExitNotFound = 4,      // no such entry, a duplicate description, refused rows
-    kExitSaveFailed = 5,    // nothing saved: the save failed or the file changed meanwhile
+    kExitSaveFailed = 5,    // nothing saved: the save failed, the file changed meanwhile,
+                            // or another program held it (lock or open file)
+    kExitInterrupted = 130, // stopped by Ctrl+C (an import): nothing saved
 };

@@ -27,7 +27,9 @@ constexpr char kExitCodes[] =
     "  2  wrong master password\n"
     "  3  a file could not be read or is damaged (database or CSV)\n"
     "  4  no such entry, a duplicate description, or refused import rows\n"
-    "  5  not saved: the save failed, or the file changed meanwhile\n";
+    "  5  not saved: the save failed, the file changed meanwhile, or another program\n"
+    "     held it (its save lock, or the file open so that it can't be replaced)\n"
+    "  130  stopped by Ctrl+C while the rows of an import were read: nothing saved\n";
 
 bool UsesDatabase(const CommandInfo& command) {
     return std::string_view(command.name) != "generate";

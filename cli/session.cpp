@@ -16,6 +16,32 @@ bool SameButTrailingSpace(std::string_view a, std::string_view b) {
     return a.substr(0, TrimmedLength(a)) == b.substr(0, TrimmedLength(b));
 }
 
+// The derivation of keyfolio-cli: in place. A file that asks for more work
+// than the program sets is opened all the same, so that scripts keep
+// working, after one line on standard error that says how long it takes; a
+// derivation the library could not do (no memory) is reported and given up.
+StrongKeyDerivation CliKeyDerivation(CommandRun& run) {
+    return [&run](const StrongDerivationRequest& request, StrongKey& key) {
+        const std::string path(request.path);
+        if (!request.newKey && AsksMoreWorkThanOwn(request.kdf)) {
+            run.Error(path + " asks for much more work to open than Keyfolio sets (" +
+                      DurationInWords(EstimateDerivationSeconds(request.kdf)) +
+                      "); Ctrl+C stops it");
+        }
+        const DerivationOutcome outcome = DeriveInPlace(request, key);
+        if (outcome != DerivationOutcome::Failed) {
+            return outcome;
+        }
+        std::string why = "the library failed";
+        if (request.kdf.kdf == StrongKdf::Argon2id) {
+            why = "not enough memory (it needs " +
+                  std::to_string(request.kdf.argon2.memoryKiB / 1024) + " MiB)";
+        }
+        run.Error("the key of " + path + " could not be derived: " + why);
+        return DerivationOutcome::Cancelled;
+    };
+}
+
 } // namespace
 
 SecretSource::SecretSource(CommandRun& run)
@@ -160,6 +186,7 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bo
     if (run.context.beforeSave) {
         file.SetBeforeSaveHook(run.context.beforeSave);
     }
+    file.SetKeyDerivation(CliKeyDerivation(run));
     switch (file.Open(password.Text())) {
     case OpenOutcome::Opened:
     case OpenOutcome::NewFile:
@@ -172,6 +199,9 @@ int OpenDatabase(CommandRun& run, SecretSource& secrets, KeeperSession& file, bo
         return kExitUnreadable;
     case OpenOutcome::Damaged:
         run.Error(run.databasePath + " is damaged or not a database file: it could not be read");
+        return kExitUnreadable;
+    case OpenOutcome::Cancelled:
+        run.Error("the key of " + run.databasePath + " was not derived; nothing was read");
         return kExitUnreadable;
     }
     if (willCreate && !file.FileExisted() && !secrets.FromStandardInput()) {
@@ -214,6 +244,10 @@ int ReportSaveResult(CommandRun& run, const SaveReport& report) {
     case SaveResult::Busy:
         run.Error(path + " is being saved by another program; nothing was saved (run the "
                          "command again)");
+        return kExitSaveFailed;
+    case SaveResult::InUse:
+        run.Error(path + " is open in another program, which keeps it from being replaced; "
+                         "nothing was saved (close that program and run the command again)");
         return kExitSaveFailed;
     case SaveResult::Failed:
         break;

@@ -1,4 +1,7 @@
-// The version the tool reports: the program's own.
+// The version the tool reports: the program's own, the build's one version
+// (keyfolio_version.h, made by cmake/version.cmake).
 #pragma once
 
-inline constexpr char kKeyfolioVersion[] = "1.2.0";
+#include "keyfolio_version.h"
+
+inline constexpr char kKeyfolioVersion[] = KEYFOLIO_VERSION_TEXT;

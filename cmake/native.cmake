@@ -43,7 +43,7 @@ add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp)
 target_compile_options(keyfolio-cli PRIVATE -O2)
 target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli_plain)
 add_test(NAME cli_release_runs COMMAND keyfolio-cli --version)
-set_tests_properties(cli_release_runs PROPERTIES PASS_REGULAR_EXPRESSION "^keyfolio-cli 1\\.")
+set_tests_properties(cli_release_runs PROPERTIES PASS_REGULAR_EXPRESSION "^keyfolio-cli ${KEYFOLIO_VERSION_MAJOR}\\.${KEYFOLIO_VERSION_MINOR}\\.${KEYFOLIO_VERSION_PATCH}\r?\n")
 
 # The same tool sanitised like the core, for the tests: its unit tests run
 # in-process, its command tests run the executable itself.

@@ -16,6 +16,11 @@ add_compile_options(-Os)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
 
+# The native keyfolio-cli (scripts/test.sh builds the native tree first),
+# which the tests that race the Windows programs against it start.
+set(KEYFOLIO_NATIVE_CLI ${CMAKE_SOURCE_DIR}/build/native/keyfolio-cli CACHE FILEPATH
+    "The native keyfolio-cli that the Windows programs are raced against")
+
 # The tree's Wine prefix is made once, with its fonts, before any test that
 # runs under Wine starts (the end of this file makes every test need it).
 add_test(NAME wine_prefix
@@ -61,7 +66,7 @@ target_link_libraries(make_strong_fixture PRIVATE keyfolio_core)
 set(KEYFOLIO_RC ${CMAKE_SOURCE_DIR}/res/keyfolio.rc)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/res")
 set_source_files_properties(${KEYFOLIO_RC} PROPERTIES
-    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/res/keyfolio.manifest)
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/keyfolio.manifest;${CMAKE_SOURCE_DIR}/res/version_info.rc;${KEYFOLIO_GENERATED_DIR}/keyfolio_version.h")
 
 file(GLOB FRAMEWORK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/framework/*.cpp)
 file(GLOB UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ui/*.cpp ${CMAKE_SOURCE_DIR}/app/*.cpp)
@@ -95,10 +100,11 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
         COMMAND ${KEYFOLIO_OBJCOPY} --strip-all --add-gnu-debuglink=keyfolio.debug keyfolio.exe
         WORKING_DIRECTORY $<TARGET_FILE_DIR:keyfolio>
         VERBATIM)
-    # The program with Import, Export, merging, its settings' move and
-    # Argon2 (about 27 KB): about 520 KB in the 64-bit tree and 605 KB in the
-    # 32-bit one.
-    set(KEYFOLIO_MAX_EXE_BYTES 614400)
+    # The program with Import (its progress window), Export, merging, its
+    # settings' move, Argon2 (about 27 KB) and the key's derivation on a
+    # thread of its own behind a wait window: about 650 KB in the 32-bit
+    # tree.
+    set(KEYFOLIO_MAX_EXE_BYTES 675840)
 
     # Window tests: the real dialogs from the real templates, in-process.
     file(GLOB UI_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/ui/*)
@@ -149,6 +155,21 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
             set_tests_properties(ui_dpi_tests_${dpi} PROPERTIES SKIP_RETURN_CODE 77
                 ENVIRONMENT "KEYFOLIO_TEST_DPI=${dpi}")
         endforeach()
+    endif()
+
+    # The window beside the native keyfolio-cli, started through Wine as a
+    # Linux program; with the main window's workflow pieces.
+    if(TARGET ui_race_tests)
+        target_sources(ui_race_tests PRIVATE
+                       ${CMAKE_SOURCE_DIR}/tests/ui/main_workflow/workflow_support.cpp)
+        target_compile_definitions(ui_race_tests PRIVATE
+            KEYFOLIO_NATIVE_CLI="${KEYFOLIO_NATIVE_CLI}"
+            KEYFOLIO_NATIVE_LOOP="${CMAKE_SOURCE_DIR}/tests/ui/race/native_add_loop.sh")
+    endif()
+
+    # The default database's tests ask the shell for its folders themselves.
+    if(TARGET ui_paths_tests)
+        target_link_libraries(ui_paths_tests PRIVATE shell32)
     endif()
 
     # Another program that sends the password field clipboard commands.
@@ -213,9 +234,17 @@ add_library(keyfolio_cli STATIC ${CLI_SOURCES})
 target_include_directories(keyfolio_cli PUBLIC ${CLI_INCLUDE_DIR})
 target_link_libraries(keyfolio_cli PUBLIC keyfolio_core shell32)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/res/keyfolio-cli.rc PROPERTIES
-    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/res/keyfolio-cli.manifest)
+    OBJECT_DEPENDS "${CMAKE_SOURCE_DIR}/res/keyfolio-cli.manifest;${CMAKE_SOURCE_DIR}/res/version_info.rc;${KEYFOLIO_GENERATED_DIR}/keyfolio_version.h")
 add_executable(keyfolio-cli ${CMAKE_SOURCE_DIR}/cli/main.cpp ${CMAKE_SOURCE_DIR}/res/keyfolio-cli.rc)
 target_link_libraries(keyfolio-cli PRIVATE keyfolio_cli)
+# Shipped stripped, as keyfolio.exe: its debug information goes into
+# keyfolio-cli.debug beside it, found through the file's debug link.
+string(REGEX REPLACE "g\\+\\+(-posix)?$" "objcopy" KEYFOLIO_CLI_OBJCOPY ${CMAKE_CXX_COMPILER})
+add_custom_command(TARGET keyfolio-cli POST_BUILD
+    COMMAND ${KEYFOLIO_CLI_OBJCOPY} --only-keep-debug keyfolio-cli.exe keyfolio-cli.debug
+    COMMAND ${KEYFOLIO_CLI_OBJCOPY} --strip-all --add-gnu-debuglink=keyfolio-cli.debug keyfolio-cli.exe
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:keyfolio-cli>
+    VERBATIM)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(KEYFOLIO_CLI_PE_FORMAT pei-x86-64)
 else()
@@ -243,8 +272,11 @@ add_executable(cli_unit_tests ${CLI_UNIT_TEST_SOURCES})
 target_include_directories(cli_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/cli/unit
                            ${TESTS_INCLUDE_DIR})
 target_link_libraries(cli_unit_tests PRIVATE keyfolio_cli gtest gtest_main)
-# The Windows ones start the built tool too, beside them.
-add_dependencies(cli_unit_tests keyfolio-cli)
+# The Windows ones start the built tool too, beside them, and a second
+# program that reads the database file in a loop as the programs read it.
+add_executable(file_reader ${CMAKE_SOURCE_DIR}/tests/cli/windows/reader/file_reader.cpp)
+target_link_libraries(file_reader PRIVATE keyfolio_core)
+add_dependencies(cli_unit_tests keyfolio-cli file_reader)
 add_test(NAME cli_unit_tests COMMAND cli_unit_tests)
 set_tests_properties(cli_unit_tests PROPERTIES SKIP_RETURN_CODE 77)
 
@@ -259,6 +291,16 @@ add_test(NAME cli_smoke
                  $<TARGET_FILE:keyfolio-cli> $<TARGET_FILE:cli_smoke_database>
                  ${CMAKE_BINARY_DIR}/cli-smoke)
 set_tests_properties(cli_smoke PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK keyfolio_ini)
+
+# The tool and the native keyfolio-cli changing one large file at once: every
+# change either reported saved is in the file. Skipped when the native tool
+# is not built (scripts/test.sh builds the native tree first).
+add_test(NAME two_builds_race
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/race/two_builds_race_test.py
+                 ${KEYFOLIO_NATIVE_CLI} ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh
+                 ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:keyfolio-cli>
+                 ${CMAKE_BINARY_DIR}/two-builds-race)
+set_tests_properties(two_builds_race PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # Start-up benchmark (not a test): the program's start beside a bare dialog
 # program's, run by bench/startup.sh.
@@ -282,6 +324,8 @@ if(TARGET keyfolio_ui)
 else()
     keyfolio_layering_checks(keyfolio_core keyfolio_cli)
 endif()
+
+include(${CMAKE_SOURCE_DIR}/cmake/release.cmake)
 
 # Every other test of this tree waits for its Wine prefix (see wine_prefix
 # above).

@@ -108,17 +108,32 @@ OpenResult CInfoDatabase::OpenRead(const char* password, FileLayer::ReadStatus s
                                    std::vector<unsigned char>&& bytes, const StrongKey* knownKey) {
     TakePassword(password);
     m_pKnownKey = knownKey;
+    m_bDerivationCancelled = false;
     const bool loaded = Load(status, std::move(bytes));
     m_pKnownKey = nullptr;
+    if (m_bDerivationCancelled) {
+        return OpenResult::Cancelled;
+    }
     if (!loaded) {
         return OpenResult::Unreadable;
     }
     return MatchesVerification() ? OpenResult::Opened : OpenResult::WrongPassword;
 }
 
-bool CInfoDatabase::StartStrong() {
+DerivationOutcome CInfoDatabase::StartStrong() {
     m_format = FileFormat::Strong;
-    return DeriveNewStrongKey(m_masterPassword.View(), m_strongKey);
+    return DeriveNewKey();
+}
+
+DerivationOutcome CInfoDatabase::DeriveNewKey() {
+    unsigned char salt[kStrongSaltLength];
+    StrongKdfParameters kdf;
+    if (!NewStrongKeyParameters(salt, kdf)) {
+        m_strongKey.Wipe();
+        return DerivationOutcome::Failed;
+    }
+    return DeriveThrough(m_pDerivation, {m_strPath, m_masterPassword.View(), salt, kdf, true},
+                         m_strongKey);
 }
 
 bool CInfoDatabase::HasProtection(FileFormat format) const {
@@ -196,8 +211,18 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
     if (m_pKnownKey != nullptr && m_pKnownKey->FitsHeader(header)) {
         // Derived before from the same password, salt and parameters.
         m_strongKey.CopyFrom(*m_pKnownKey);
-    } else if (!DeriveStrongKey(m_masterPassword.View(), header.salt, header.kdf, m_strongKey)) {
-        return false;
+    } else {
+        switch (DeriveThrough(m_pDerivation,
+                              {m_strPath, m_masterPassword.View(), header.salt, header.kdf},
+                              m_strongKey)) {
+        case DerivationOutcome::Derived:
+            break;
+        case DerivationOutcome::Cancelled:
+            m_bDerivationCancelled = true;
+            return false;
+        case DerivationOutcome::Failed:
+            return false;
+        }
     }
     std::vector<unsigned char> plain;
     ScopedWipe clearPlain(plain);
@@ -327,7 +352,7 @@ bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
         WriteContent(file.data(), file.data() + file.size());
         return true;
     }
-    if (!m_strongKey.derived && !DeriveNewStrongKey(m_masterPassword.View(), m_strongKey)) {
+    if (!m_strongKey.derived && DeriveNewKey() != DerivationOutcome::Derived) {
         return false;
     }
     // The classic bytes are cleared once sealed; made in full at once, they
@@ -340,6 +365,7 @@ bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
 }
 
 bool CInfoDatabase::Save() {
+    m_bSaveMetFileInUse = false;
     try {
         // The file's bytes are made in the memory that the last load read
         // into, when there is some: a save then touches no new memory. It
@@ -360,7 +386,13 @@ bool CInfoDatabase::Save() {
             }
             m_bKeepFileBeforeSave = false;
         }
-        if (!ReplaceFileContent(files, m_strPath, bytes)) {
+        switch (ReplaceFileContent(files, m_strPath, bytes)) {
+        case FileLayer::ReplaceStatus::Ok:
+            break;
+        case FileLayer::ReplaceStatus::InUse:
+            m_bSaveMetFileInUse = true;
+            return false;
+        case FileLayer::ReplaceStatus::Failed:
             return false;
         }
         if (m_pWritten != nullptr) {

@@ -5,6 +5,7 @@
 #include "database/counted_string.h"
 #include "database/info_entry.h"
 #include "database/strong_file.h"
+#include "database/strong_key_derivation.h"
 #include "database/xor_key.h"
 #include "file_layer.h"
 
@@ -41,6 +42,8 @@ enum class OpenResult {
                    // password is the file's
     WrongPassword, // the file was read, but not under this password
     Unreadable,    // reading failed, or the file ended before its content
+    Cancelled,     // a strong file's key was not derived: the derivation
+                   // was given up or declined; nothing of the file was read
 };
 
 class CInfoDatabase {
@@ -86,10 +89,15 @@ class CInfoDatabase {
 
     // Makes the database strong (as a new file is): the format becomes
     // Strong and a key is derived now (new salt, what new keys get) for the
-    // master password, so that the saves that follow derive nothing. False
-    // when no key could be derived; the format is Strong all the same, so a
-    // save then derives again or fails, and never writes a classic file.
-    bool StartStrong();
+    // master password, so that the saves that follow derive nothing. Failed
+    // or Cancelled when no key was derived; the format is Strong all the
+    // same, so a save then derives again or fails, and never writes a
+    // classic file.
+    DerivationOutcome StartStrong();
+
+    // The derivation every strong key goes through (not owned; null, the
+    // default: DeriveInPlace).
+    void SetKeyDerivation(const StrongKeyDerivation* derivation) { m_pDerivation = derivation; }
 
     // True when the file is protected as `format` asks already, so that a
     // switch to it would change nothing: classic for a classic file, strong
@@ -123,6 +131,11 @@ class CInfoDatabase {
     // A switch to strong, or of a strong file whose key comes from PBKDF2,
     // derives a new Argon2id key.
     bool SaveInFormat(FileFormat format);
+
+    // True when the last Save (also through SaveInFormat or ChangePassword)
+    // failed because another program held the file open so that it could
+    // not be replaced, for as long as the save waited.
+    bool SaveMetFileInUse() const { return m_bSaveMetFileInUse; }
 
     // The format the file was read in or last switched to.
     FileFormat Format() const { return m_format; }
@@ -203,6 +216,9 @@ class CInfoDatabase {
     bool Load(FileLayer::ReadStatus status, std::vector<unsigned char>&& bytes);
     bool LoadClassic(std::vector<unsigned char>&& bytes);
     bool LoadStrong(std::span<const unsigned char> bytes);
+    // A key for the master password with a new salt and what new keys get,
+    // through the derivation in use.
+    DerivationOutcome DeriveNewKey();
     // Reads a classic file's content: the header, then the entries, which
     // keep `bytes` as their store. False when the input ends before
     // everything it announces; `rest` is the number of bytes after the last
@@ -233,6 +249,9 @@ class CInfoDatabase {
     StrongKey m_strongKey;
     // During OpenRead: the caller's key for the same password, or null.
     const StrongKey* m_pKnownKey = nullptr;
+    const StrongKeyDerivation* m_pDerivation = nullptr;
+    // Set by a load whose key derivation was given up.
+    bool m_bDerivationCancelled = false;
 
     std::string m_strPath;
     FileLayer* m_pFileLayer = nullptr;
@@ -241,4 +260,5 @@ class CInfoDatabase {
     // Set by an open that could not read an existing file: its content is kept
     // beside it before a save replaces it.
     bool m_bKeepFileBeforeSave = false;
+    bool m_bSaveMetFileInUse = false;
 };

@@ -33,10 +33,32 @@ class ScopedWritePieceSize {
 // Makes `bytes` the content of the file at `path`, which may or may not exist:
 // writes them to a temporary file beside it ("<path>.tmp", or "<path>.tmp-2",
 // ... when that name is taken), then puts the temporary file in place of the
-// old one in one step. Returns true when `path` holds exactly `bytes`. On
-// false the file at `path` is exactly as it was and no temporary file is left.
-bool ReplaceFileContent(FileLayer& layer, const std::string& path,
-                        std::span<const unsigned char> bytes);
+// old one in one step. While another program has the file open so that it
+// cannot be replaced, that step is tried again every kReplaceRetryStep
+// milliseconds for about kReplaceRetryMilliseconds. Ok when `path` holds
+// exactly `bytes`; InUse when the other program still held it at the end;
+// Failed otherwise. On anything but Ok the file at `path` is exactly as it
+// was and no temporary file is left.
+FileLayer::ReplaceStatus ReplaceFileContent(FileLayer& layer, const std::string& path,
+                                            std::span<const unsigned char> bytes);
+
+// How long ReplaceFileContent waits for a file that another program holds
+// open (a backup, a virus scanner, a sync program reading it), in steps.
+constexpr unsigned kReplaceRetryMilliseconds = 4000;
+constexpr unsigned kReplaceRetryStep = 50;
+
+// The wait of ReplaceFileContent for a file in use, in milliseconds, for as
+// long as the object lives: tests make it shorter (0: one try only).
+class ScopedReplaceRetryTime {
+  public:
+    explicit ScopedReplaceRetryTime(unsigned milliseconds);
+    ~ScopedReplaceRetryTime();
+    ScopedReplaceRetryTime(const ScopedReplaceRetryTime&) = delete;
+    ScopedReplaceRetryTime& operator=(const ScopedReplaceRetryTime&) = delete;
+
+  private:
+    unsigned m_nPrevious;
+};
 
 // Copies the file at `path` to the first free name of "<path><suffix>",
 // "<path><suffix>-2", "<path><suffix>-3", ..., never replacing an existing
@@ -46,8 +68,10 @@ bool ReplaceFileContent(FileLayer& layer, const std::string& path,
 bool KeepCopyBeside(FileLayer& layer, const std::string& path, const std::string& suffix);
 
 // Removes the temporary files that saves of `path` interrupted before their
-// end left behind: "<path>.tmp", "<path>.tmp-2", ... in turn, up to the first
-// name that is not there (each save takes the first free one, so what they
-// leave is always such a run). Only for a caller that holds the file's save
-// lock, so that no save of another program is using one of them.
+// end left behind: every "<path>.tmp" and "<path>.tmp-N" (N from 2 to 1000,
+// as the saves number them) that the folder holds, whatever numbers are
+// missing between them; no other file. Where the folder cannot be listed,
+// it removes "<path>.tmp", "<path>.tmp-2", ... in turn up to the first name
+// that is not there. Only for a caller that holds the file's save lock, so
+// that no save of another program is using one of them.
 void RemoveLeftoverTemporaryFiles(FileLayer& layer, const std::string& path);

@@ -176,18 +176,25 @@ bool DeriveStrongKey(std::string_view password, const unsigned char (&salt)[kStr
     return true;
 }
 
-bool DeriveNewStrongKey(std::string_view password, StrongKey& key) {
-    unsigned char salt[kStrongSaltLength];
-    if (!FillSystemRandom(salt, sizeof salt)) {
-        key.Wipe();
+bool NewStrongKeyParameters(unsigned char (&salt)[kStrongSaltLength], StrongKdfParameters& kdf) {
+    if (!FillSystemRandom(salt, sizeof salt))
         return false;
-    }
-    StrongKdfParameters kdf;
+    kdf = StrongKdfParameters{};
     kdf.kdf = g_newKdf;
     if (kdf.kdf == StrongKdf::Pbkdf2Sha256)
         kdf.iterations = g_iterationLimits.forNewKeys;
     else
         kdf.argon2 = g_argon2idLimits.forNewKeys;
+    return true;
+}
+
+bool DeriveNewStrongKey(std::string_view password, StrongKey& key) {
+    unsigned char salt[kStrongSaltLength];
+    StrongKdfParameters kdf;
+    if (!NewStrongKeyParameters(salt, kdf)) {
+        key.Wipe();
+        return false;
+    }
     return DeriveStrongKey(password, salt, kdf, key);
 }
 

@@ -175,6 +175,10 @@ bool ReadStrongHeader(std::span<const unsigned char> file, StrongHeader& header)
 bool DeriveStrongKey(std::string_view password, const unsigned char (&salt)[kStrongSaltLength],
                      const StrongKdfParameters& kdf, StrongKey& key);
 
+// A fresh random salt and what new keys get (ActiveNewStrongKdf at its
+// active cost). False when no random salt could be had.
+bool NewStrongKeyParameters(unsigned char (&salt)[kStrongSaltLength], StrongKdfParameters& kdf);
+
 // Derives `key` from `password` with a fresh random salt and what new keys
 // get (ActiveNewStrongKdf at its active cost). False when no random salt or
 // no key could be had.

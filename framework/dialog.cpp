@@ -4,6 +4,7 @@
 #include "framework/common_controls.h"
 #include "framework/ddx.h"
 #include "framework/dpi.h"
+#include "framework/wait_cursor.h"
 #include "framework/message_box.h"
 #include "framework/program.h"
 #include "framework/system_services.h"
@@ -418,6 +419,15 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
         OnHelp();
         return TRUE;
+    case WM_SETCURSOR:
+        // Disabled under the window that shows some work's progress: the
+        // wait cursor here too, until the work is done.
+        if (CWaitCursor::Showing() && !::IsWindowEnabled(m_hWnd)) {
+            SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+            SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        break;
     case WM_DESTROY:
         OnDestroy();
         return FALSE;

@@ -50,6 +50,11 @@ void KeeperSession::SetTickSource(std::uint32_t (*tickSource)()) {
     m_pDatabase->SetTickSource(tickSource);
 }
 
+void KeeperSession::SetKeyDerivation(StrongKeyDerivation derivation) {
+    // The databases hold a pointer to this one member, which stays.
+    m_derivation = std::move(derivation);
+}
+
 FileLayer& KeeperSession::Files() const {
     return m_pFiles != nullptr ? *m_pFiles : SystemFileLayer();
 }
@@ -58,6 +63,7 @@ std::unique_ptr<CInfoDatabase> KeeperSession::NewDatabase() const {
     auto database = std::make_unique<CInfoDatabase>(m_strPath);
     database->SetFileLayer(m_pFiles);
     database->SetTickSource(m_pTickSource);
+    database->SetKeyDerivation(&m_derivation);
     return database;
 }
 
@@ -98,6 +104,8 @@ OpenOutcome OutcomeOf(FileLayer::ReadStatus status, OpenResult opened) {
         return OpenOutcome::Opened;
     case OpenResult::WrongPassword:
         return OpenOutcome::WrongPassword;
+    case OpenResult::Cancelled:
+        return OpenOutcome::Cancelled;
     case OpenResult::Unreadable:
         break;
     }
@@ -133,14 +141,16 @@ OpenOutcome KeeperSession::Open(std::string_view password) {
     std::unique_ptr<CInfoDatabase> database = NewDatabase();
     FileRead read;
     const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, password, read);
-    if (outcome == OpenOutcome::WrongPassword) {
+    if (outcome == OpenOutcome::WrongPassword || outcome == OpenOutcome::Cancelled) {
         return outcome;
     }
-    if (outcome == OpenOutcome::NewFile || outcome == OpenOutcome::CannotRead) {
+    if ((outcome == OpenOutcome::NewFile || outcome == OpenOutcome::CannotRead) &&
+        database->StartStrong() == DerivationOutcome::Cancelled) {
         // What this session creates is strong, its key derived now, while
         // the caller shows that it waits; the saves reuse it. A failure
-        // leaves no key: the first save tries again, or fails.
-        database->StartStrong();
+        // leaves no key: the first save tries again, or fails. Given up,
+        // nothing is opened.
+        return OpenOutcome::Cancelled;
     }
     m_pDatabase = std::move(database);
     m_masterPassword = SecretText(password);
@@ -186,9 +196,33 @@ OpenOutcome KeeperSession::ReadAgain(std::unique_ptr<CInfoDatabase>* replaced) {
     case OpenOutcome::WrongPassword:
     case OpenOutcome::Damaged:
     case OpenOutcome::CannotRead:
+    case OpenOutcome::Cancelled:
         break;
     }
     return outcome;
+}
+
+bool KeeperSession::TakeBackOperation(std::unique_ptr<CInfoDatabase>& replaced) {
+    if (m_diskStatus != FileLayer::ReadStatus::Ok) {
+        return false;
+    }
+    std::unique_ptr<CInfoDatabase> database = NewDatabase();
+    try {
+        // The database keeps the bytes it reads as its store.
+        std::vector<unsigned char> bytes = m_diskBytes;
+        // A damaged file reads as it did when it was first read.
+        const OpenResult opened =
+            database->OpenRead(m_masterPassword.c_str(), FileLayer::ReadStatus::Ok,
+                               std::move(bytes), &m_pDatabase->StrongFileKey());
+        if (opened != OpenResult::Opened && opened != OpenResult::Unreadable) {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    replaced = std::move(m_pDatabase);
+    m_pDatabase = std::move(database);
+    return true;
 }
 
 RefreshResult KeeperSession::Refresh() {
@@ -204,6 +238,8 @@ RefreshResult KeeperSession::Refresh() {
         return RefreshResult::OtherPassword;
     case OpenOutcome::Damaged:
         return RefreshResult::Damaged;
+    case OpenOutcome::Cancelled:
+        return RefreshResult::Cancelled;
     case OpenOutcome::CannotRead:
         break;
     }
@@ -244,6 +280,10 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
         case OpenOutcome::CannotRead:
             report.result = SaveResult::CannotRead;
             return report;
+        case OpenOutcome::Cancelled:
+            // The file's new key was not derived: nothing is written.
+            report.result = SaveResult::Failed;
+            return report;
         }
     }
     switch (operation(*m_pDatabase)) {
@@ -265,8 +305,13 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
     m_pDatabase->KeepWrittenBytes(nullptr);
     m_diskBytes = std::move(written);
     if (!saved) {
-        // Still what the file holds.
-        report.result = SaveResult::Failed;
+        // Still what the file holds. A file held by another program is to
+        // be saved again once it lets go: the operation is taken back, so
+        // that the same one applies anew then.
+        std::unique_ptr<CInfoDatabase> changed;
+        report.result = m_pDatabase->SaveMetFileInUse() && TakeBackOperation(changed)
+                            ? SaveResult::InUse
+                            : SaveResult::Failed;
         return report;
     }
     m_diskStatus = FileLayer::ReadStatus::Ok;
@@ -284,6 +329,25 @@ bool PlainSave(CInfoDatabase& database) {
 
 SaveReport KeeperSession::Apply(const Operation& operation) {
     return Run(operation, PlainSave);
+}
+
+bool KeeperSession::DropUnsaved() {
+    if (!m_bOpen) {
+        return true;
+    }
+    if (m_diskStatus != FileLayer::ReadStatus::Ok) {
+        m_pDatabase->RemoveAllEntries();
+        return true;
+    }
+    std::unique_ptr<CInfoDatabase> database = NewDatabase();
+    std::vector<unsigned char> bytes = m_diskBytes; // deciphered where it lies
+    const SecretText password(m_masterPassword.View());
+    if (database->OpenRead(password.c_str(), FileLayer::ReadStatus::Ok, std::move(bytes),
+                           &m_pDatabase->StrongFileKey()) != OpenResult::Opened) {
+        return false;
+    }
+    m_pDatabase = std::move(database);
+    return true;
 }
 
 SaveReport KeeperSession::Add(const EntryTexts& texts) {
@@ -353,7 +417,10 @@ OpenOutcome KeeperSession::OpenOther(const std::string& path, const char* passwo
     FileRead read;
     const SecretText given(password != nullptr ? std::string_view(password)
                                                : m_masterPassword.View());
-    return ReadFile(Files(), path, other, given.View(), read);
+    other.SetKeyDerivation(&m_derivation);
+    const OpenOutcome outcome = ReadFile(Files(), path, other, given.View(), read);
+    other.SetKeyDerivation(nullptr);
+    return outcome;
 }
 
 SaveReport KeeperSession::Merge(const CInfoDatabase& other, std::string_view origin,

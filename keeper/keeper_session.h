@@ -37,6 +37,8 @@ enum class OpenOutcome {
     CannotRead,    // something is at the path that cannot be opened for
                    // reading (a folder, no permission): an empty database,
                    // whose first save keeps that file beside it or fails
+    Cancelled,     // the key's derivation was given up or declined (see
+                   // SetKeyDerivation): nothing read, the session as it was
 };
 
 // What applying one operation to the file came to. Only Saved wrote the file.
@@ -56,6 +58,11 @@ enum class SaveResult {
                    // now: nothing written
     Busy,          // another program held the file's save lock too long:
                    // nothing written
+    InUse,         // another program (a backup, a virus scanner, a sync
+                   // program) held the file open so that it could not be
+                   // replaced, for as long as the save waited: nothing
+                   // written, the file as it was, and the session holds
+                   // what it held before the operation
     Failed,        // the save failed: the file is exactly as it was
 };
 
@@ -88,6 +95,8 @@ enum class RefreshResult {
                    // keeps what it held
     CannotRead,    // it changed and cannot be opened for reading; the
                    // session keeps what it held
+    Cancelled,     // it changed, and the derivation of its new key was
+                   // given up or declined; the session keeps what it held
 };
 
 class KeeperSession {
@@ -106,13 +115,19 @@ class KeeperSession {
     void SetFileLayer(FileLayer* files);
     // The clock that seeds the file key at every save (null: the system's).
     void SetTickSource(std::uint32_t (*tickSource)());
+    // The derivation every strong key of this session goes through: at Open,
+    // at a read again of a file whose salt or parameters changed, for a new
+    // key, for OpenOther. Empty (the default): derived in place. A
+    // derivation that comes to Cancelled makes Open and OpenOther Cancelled,
+    // Refresh Cancelled, and an operation Failed (nothing written).
+    void SetKeyDerivation(StrongKeyDerivation derivation);
 
     // Reads the file under `password` (the bytes as they will be kept: the
     // caller has trimmed and checked them). A file that does not exist yet
     // (NewFile, and CannotRead's empty database) is strong: its key is
     // derived here, so that no save waits for it. On Opened, NewFile, Damaged and
     // CannotRead the session is open under the password and holds what was
-    // read; on WrongPassword it stays as it was (open or not).
+    // read; on WrongPassword and Cancelled it stays as it was (open or not).
     OpenOutcome Open(std::string_view password);
 
     // True after an Open that took its password, until SetPath or Close.
@@ -189,6 +204,14 @@ class KeeperSession {
     using Operation = std::function<OperationVerdict(CInfoDatabase& database)>;
     SaveReport Apply(const Operation& operation);
 
+    // Drops what an operation that was refused or whose save failed left in
+    // the database: it is made again from the bytes the file held at the
+    // last read or write (under the master password and key held, nothing
+    // derived). When there was no file to read then (a new file, or one that
+    // could not be read), the database keeps no entry. False, with the
+    // database as it was, when those bytes no longer open.
+    bool DropUnsaved();
+
     // Runs before each operation takes the save lock: lets a test change the
     // file at the last moment.
     void SetBeforeSaveHook(std::function<void()> hook) { m_beforeSave = std::move(hook); }
@@ -206,6 +229,11 @@ class KeeperSession {
     // `replaced` when given); on NewFile the entries held stay, to be
     // written by the next save; otherwise nothing changes.
     OpenOutcome ReadAgain(std::unique_ptr<CInfoDatabase>* replaced);
+    // After a save that the file's being in use stopped: the database is
+    // read again from the bytes the file still holds, the one the operation
+    // changed going to `replaced`. False (nothing changed) when the session
+    // holds no such bytes or they no longer open.
+    bool TakeBackOperation(std::unique_ptr<CInfoDatabase>& replaced);
     std::unique_ptr<CInfoDatabase> NewDatabase() const;
     FileLayer& Files() const;
 
@@ -220,4 +248,5 @@ class KeeperSession {
     FileLayer::ReadStatus m_diskStatus = FileLayer::ReadStatus::NotFound;
     std::vector<unsigned char> m_diskBytes;
     std::function<void()> m_beforeSave;
+    StrongKeyDerivation m_derivation;
 };

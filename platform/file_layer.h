@@ -57,6 +57,13 @@ class FileLayer {
         Exists, // something already exists under the path; nothing was touched
         Failed,
     };
+    enum class ReplaceStatus {
+        Ok,
+        InUse,  // another program has `to` open in a way that keeps it from
+                // being replaced (Windows: opened without delete sharing);
+                // worth trying again once it lets go
+        Failed, // anything else
+    };
 
     virtual ~FileLayer() = default;
 
@@ -78,7 +85,7 @@ class FileLayer {
     // read-only or a folder is not replaced. After a successful call `to`
     // holds the content of `from` and `from` is gone; after a failed one both
     // are as they were.
-    virtual bool Replace(const std::string& from, const std::string& to) = 0;
+    virtual ReplaceStatus Replace(const std::string& from, const std::string& to) = 0;
 
     // Deletes the file at `path`; false when it could not be deleted.
     virtual bool Remove(const std::string& path) = 0;

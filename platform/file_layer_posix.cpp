@@ -232,23 +232,24 @@ class PosixFileLayer final : public FileLayer {
         return CreateStatus::Ok;
     }
 
-    bool Replace(const std::string& from, const std::string& to) override {
+    ReplaceStatus Replace(const std::string& from, const std::string& to) override {
         // rename() would put a new file in place of a read-only one; the
         // database file keeps the protection its owner gave it, as on Windows.
+        // A file that another program has open never stops a rename here.
         struct stat info {};
         if (::stat(to.c_str(), &info) == 0) {
             if (!S_ISREG(info.st_mode) || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
                 ::access(to.c_str(), W_OK) != 0) {
-                return false;
+                return ReplaceStatus::Failed;
             }
             // The new file takes the old one's permissions.
             ::chmod(from.c_str(), info.st_mode & 07777);
         }
         if (::rename(from.c_str(), to.c_str()) != 0) {
-            return false;
+            return ReplaceStatus::Failed;
         }
         SyncFolderOf(to);
-        return true;
+        return ReplaceStatus::Ok;
     }
 
     bool Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0; }

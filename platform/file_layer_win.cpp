@@ -63,9 +63,26 @@ class WinWritableFile final : public WritableFile {
     HANDLE m_handle;
 };
 
+// Every open of the database file, and of its lock file, lets other
+// programs read, write, delete and replace it meanwhile: a reader never keeps
+// another program's save from putting its new file in place.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 bool IsMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
            error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH;
+}
+
+// False when the file at `path` refuses to be opened for deletion: its
+// permissions, not another program, keep it where it is.
+bool MayBeDeleted(const std::string& path) {
+    const HANDLE handle =
+        ::CreateFileA(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() != ERROR_ACCESS_DENIED;
+    }
+    ::CloseHandle(handle);
+    return true;
 }
 
 class WinSaveLock final : public SaveLock {
@@ -82,7 +99,7 @@ class WinFileLayer final : public FileLayer {
     ReadStatus ReadAll(const std::string& path, std::vector<unsigned char>& bytes) override {
         // `bytes` keeps its memory (and its size, which the read overwrites,
         // so that no byte is filled twice) until the file's length is known.
-        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             bytes.clear();
@@ -126,7 +143,7 @@ class WinFileLayer final : public FileLayer {
     }
 
     bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes) override {
-        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             return false;
@@ -165,22 +182,38 @@ class WinFileLayer final : public FileLayer {
         return CreateStatus::Ok;
     }
 
-    bool Replace(const std::string& from, const std::string& to) override {
+    ReplaceStatus Replace(const std::string& from, const std::string& to) override {
         // A read-only file or a folder under the name stays where it is.
         const DWORD attributes = ::GetFileAttributesA(to.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES &&
             (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-            return false;
+            return ReplaceStatus::Failed;
         }
-        return ::MoveFileExA(from.c_str(), to.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        if (::MoveFileExA(from.c_str(), to.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return ReplaceStatus::Ok;
+        }
+        switch (::GetLastError()) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return ReplaceStatus::InUse;
+        case ERROR_ACCESS_DENIED:
+            // Also what Windows says of a file that another program holds
+            // open: in use unless the file itself may not be deleted.
+            return MayBeDeleted(to) ? ReplaceStatus::InUse : ReplaceStatus::Failed;
+        default:
+            return ReplaceStatus::Failed;
+        }
     }
 
     bool Remove(const std::string& path) override { return ::DeleteFileA(path.c_str()) != FALSE; }
 
     bool ListFiles(const std::string& folder, std::vector<std::string>& names) override {
         names.clear();
-        const std::string pattern = (folder.empty() ? std::string(".") : folder) + "\\*";
+        // A folder that ends in a separator ("\\", the root) takes none more.
+        const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+        const std::string pattern =
+            (folder.empty() ? std::string(".") : folder) + (separated ? "*" : "\\*");
         WIN32_FIND_DATAA found;
         const HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) {
@@ -198,8 +231,7 @@ class WinFileLayer final : public FileLayer {
     std::unique_ptr<SaveLock> LockForSave(const std::string& path,
                                           unsigned waitMilliseconds) override {
         const std::string lockPath = path + ".lock";
-        HANDLE handle = ::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE handle = ::CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             // No file can be made in the folder, so no save can either: the

@@ -4,10 +4,12 @@
 // random source and the strong file's cipher, in the platform code),
 // shell32.dll (the application-data folders of the settings file),
 // comctl32.dll and comdlg32.dll (the common controls and the file dialogs,
-// in the framework) and wtsapi32.dll (the session notices that lock the
-// main window). Each library comes from the system folder, never from
-// beside the program or the current folder, and stays loaded for the rest
-// of the run. Only the Windows code calls this (the platform's *_win.cpp
+// in the framework), wtsapi32.dll (the session notices that lock the
+// main window), advapi32.dll (the process's DACL, set at start:
+// process_access.h) and crypt32.dll (the sealing of secrets in memory, at
+// the first seal: sealed_secret.h). Each library comes from the system
+// folder, never from beside the program or the current folder, and stays
+// loaded for the rest of the run. Only the Windows code calls this (the platform's *_win.cpp
 // files, the framework and the windows); the header itself is portable.
 #pragma once
 

@@ -18,6 +18,8 @@
 #define IDD_CONFLICTS 139
 #define IDD_COPY_PASSWORD 140
 #define IDD_CLASSIC_NOTICE 141
+#define IDD_KEY_WAIT 150
+#define IDD_IMPORT_PROGRESS 182
 
 // Icon, bitmaps and menu
 #define IDR_MAINFRAME 128
@@ -56,6 +58,7 @@
 #define IDS_NEED_CASE 110
 #define IDS_NEED_TYPE 111
 #define IDS_WRONG_PASSWORD 112
+#define IDS_LOCKED_PROMPT 190
 #define IDS_PASSWORDS_DIFFER 113
 #define IDS_NEED_CURRENT_PASSWORD 114
 #define IDS_CHARACTERS_NOT_STORABLE 115
@@ -84,6 +87,11 @@
 #define IDS_SETTINGS_NOT_SAVED 138
 #define IDS_MASTER_PASSWORD_TOO_LONG 139
 #define IDS_CLASSIC_LONG_PASSWORD 140
+#define IDS_KEY_HEAVY_WORK 160
+#define IDS_KEY_NO_MEMORY 161
+#define IDS_FILE_IN_USE 170
+#define IDS_IMPORT_CANCELLED 180
+#define IDS_IMPORT_INTERRUPTED 181
 
 // System menu commands of the items the main window adds
 #define IDM_ABOUTBOX 0x0010
@@ -113,6 +121,7 @@
 
 // Security (134) and Change Password (135)
 #define IDC_SECURITY_PASSWORD 1003
+#define IDC_SECURITY_PROMPT 1110
 #define IDC_CHANGE 3
 #define IDC_NEW_PASSWORD 1003
 #define IDC_CONFIRM_PASSWORD 1004
@@ -141,6 +150,14 @@
 // Classic Protection notice (141)
 #define IDC_CLASSIC_FILE 1070
 #define IDC_CLASSIC_DONT_ASK 1071
+
+// Waiting for a key derivation (150)
+#define IDC_KEY_WAIT_TEXT 1090
+#define IDC_KEY_WAIT_PROGRESS 1091
+
+// Importing (182)
+#define IDC_IMPORT_PROGRESS_TEXT 1100
+#define IDC_IMPORT_PROGRESS_BAR 1101
 
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002

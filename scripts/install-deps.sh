@@ -4,7 +4,8 @@
 # Google Benchmark, OpenSSL's libcrypto (headers), Argon2 (libargon2-dev natively;
 # for the Windows trees Debian's source package, scripts/fetch-argon2.sh), Wine with its 32-bit part,
 # Xvfb, ImageMagick, xdotool, Syncthing (the sync test) and Free Pascal's utilities (chmcmd and chmls,
-# which compile and read the help).
+# which compile and read the help), and wixl, msitools, zip and unzip (the release packages and
+# their test).
 set -euo pipefail
 
 SUDO=""
@@ -15,7 +16,8 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 for pkg in cmake make g++ clang libclang-rt-14-dev python3 fonts-wine \
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 \
     googletest libgtest-dev libbenchmark-dev libssl-dev libargon2-dev dpkg-dev \
-    wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick xdotool fp-utils syncthing; do
+    wine wine32:i386 wine64 xvfb xauth x11-utils imagemagick xdotool fp-utils syncthing \
+    wixl msitools zip unzip; do
     have_pkg "$pkg" || need+=("$pkg")
 done
 

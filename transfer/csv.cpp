@@ -33,7 +33,7 @@ std::string_view CsvTable::Field(std::size_t record, std::size_t field) const {
     return std::string_view(m_text).substr(span.offset, span.length);
 }
 
-bool CsvTable::Parse(std::string_view text, CsvError& error) {
+bool CsvTable::Parse(std::string_view text, CsvError& error, const CsvProgress& progress) {
     Clear();
     const std::size_t invalid = FindInvalidUtf8(text);
     if (invalid != std::string_view::npos) {
@@ -55,7 +55,16 @@ bool CsvTable::Parse(std::string_view text, CsvError& error) {
     };
     const auto lineEndLength = [&](std::size_t at) { return text[at] == '\n' ? 1u : 2u; };
 
+    std::size_t nextProgress = 0;
     while (pos < text.size()) {
+        if (progress && pos >= nextProgress) {
+            if (!progress(pos, text.size())) {
+                Clear();
+                error = {line, "stopped", true};
+                return false;
+            }
+            nextProgress = pos + kProgressBytes;
+        }
         if (atLineEnd(pos)) { // an empty line between records
             pos += lineEndLength(pos);
             ++line;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,17 @@
 struct CsvError {
     std::size_t line = 0; // 1 for the first line of the text
     std::string message;
+    bool stopped = false; // the work was stopped by its progress callback
 };
+
+// Told how far a long piece of work has come, `done` of `total` (bytes of a
+// text, or rows), every so often; returns false to stop the work.
+using CsvProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// How many bytes of a text, and how many rows, go between two calls of a
+// progress callback.
+constexpr std::size_t kProgressBytes = 256 * 1024;
+constexpr std::size_t kProgressRows = 1024;
 
 // The records of a CSV text, each with the line it starts on.
 class CsvTable {
@@ -31,7 +42,10 @@ class CsvTable {
     // `error` names the line: of the first byte that is not UTF-8, of the
     // quote that opens a field never closed, of a quote in the wrong place,
     // of a record with a different number of fields. The table is then empty.
-    bool Parse(std::string_view text, CsvError& error);
+    // `progress`, when given, is called with the bytes read so far before
+    // the first record and then every kProgressBytes or so; when it returns
+    // false, Parse stops: false, with `error.stopped` set, the table empty.
+    bool Parse(std::string_view text, CsvError& error, const CsvProgress& progress = {});
 
     std::size_t RecordCount() const { return m_records.size(); }
     // The line the record starts on.

@@ -1,6 +1,7 @@
 #include "transfer/csv_entries.h"
 
 #include "transfer/csv_layouts.h"
+#include "transfer/spreadsheet_cell.h"
 
 #include "code_page.h"
 #include "transfer/entry_fields.h"
@@ -10,6 +11,7 @@
 
 #include "ansi_lower.h"
 #include "database/info_entry.h"
+#include "keeper/bounded_list.h"
 #include "scoped_wipe.h"
 #include "secure_zero.h"
 
@@ -214,9 +216,14 @@ bool IsEmptyRow(const CsvTable& table, std::size_t record) {
 bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
              std::string_view title, const CInfoDatabase& database, RowTexts& row,
              std::string& refusal) {
+    const bool marked = mapping.layout->formulasMarked;
     const auto field = [&](const std::optional<std::size_t>& column) -> std::string_view {
-        return column ? table.Field(record, *column) : std::string_view();
+        const std::string_view text = column ? table.Field(record, *column) : std::string_view();
+        return marked ? TextOfSpreadsheetCell(text) : text;
     };
+    if (marked) {
+        title = TextOfSpreadsheetCell(title);
+    }
     while (!title.empty() && (title.back() == ' ' || title.back() == '\t')) {
         title.remove_suffix(1);
     }
@@ -354,9 +361,18 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
             return false;
         }
         utf8[kNotes].Text() = ComposeNotes(comments.Text(), hint.Text());
+        // A text a spreadsheet would run as a formula gets its apostrophe.
+        std::array<SecretString, kColumnCount> cells;
         std::vector<std::string_view> fields;
-        for (const SecretString& text : utf8) {
-            fields.push_back(text.Text());
+        for (std::size_t column = 0; column < kColumnCount; ++column) {
+            const std::string& text = utf8[column].Text();
+            if (StartsLikeFormula(text)) {
+                cells[column].Text().reserve(text.size() + 1);
+                AppendSpreadsheetCell(text, cells[column].Text());
+                fields.push_back(cells[column].Text());
+            } else {
+                fields.push_back(text);
+            }
         }
         AppendCsvRecord(fields, csv);
     }
@@ -364,9 +380,16 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
 }
 
 bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabase& database,
-                      ImportReport& report, CsvError& error) {
+                      ImportReport& report, CsvError& error,
+                      const ImportProgressCallback& progress) {
     CsvTable table;
-    if (!table.Parse(csv, error)) {
+    CsvProgress reading;
+    if (progress) {
+        reading = [&progress](std::size_t done, std::size_t total) {
+            return progress(ImportStage::Reading, done, total);
+        };
+    }
+    if (!table.Parse(csv, error, reading)) {
         return false;
     }
     if (table.RecordCount() == 0) {
@@ -430,6 +453,11 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     std::string hostTitle;
     ScopedWipe wipeHostTitle(hostTitle);
     for (std::size_t record = 1; record < table.RecordCount(); ++record) {
+        if (progress && (record - 1) % kProgressRows == 0 &&
+            !progress(ImportStage::Importing, record - 1, table.RecordCount() - 1)) {
+            error = {table.Line(record), "stopped", true};
+            return false;
+        }
         const std::size_t line = table.Line(record);
         if (IsEmptyRow(table, record)) {
             ++report.emptyRows;
@@ -460,8 +488,9 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
             continue;
         }
         const CInfoEntry* held = database.FindEntry(texts.description.Text());
-        std::string shown;
-        CodePageToUtf8(texts.description.Text(), shown);
+        std::string whole;
+        CodePageToUtf8(texts.description.Text(), whole);
+        const std::string shown = ShortenedText(whole);
         const std::size_t earlier = addedRows.LineOf(held);
         const std::string where = earlier == 0 ? std::string(" in the database")
                                                : " from line " + std::to_string(earlier);
@@ -499,10 +528,10 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
             if (const CInfoEntry* added = database.AddNewEntry(texts.ForDatabase())) {
                 addedRows.Add(added, line);
             }
-            std::string renamedShown;
-            CodePageToUtf8(renamed, renamedShown);
+            std::string renamedWhole;
+            CodePageToUtf8(renamed, renamedWhole);
             report.notices.push_back(LinePrefix(line) + "added '" + shown + "' as '" +
-                                     renamedShown + "'");
+                                     ShortenedText(renamedWhole) + "'");
             ++report.renamed;
             break;
         }

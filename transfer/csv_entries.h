@@ -7,13 +7,20 @@
 
 #include "database/info_database.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The UTF-8 byte-order mark an exported file starts with, so that a
+// spreadsheet on Windows reads it as UTF-8 (import skips it).
+inline constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
+
 // Appends the CSV of every entry of `database` to `csv` (empty Group, rows
-// in the order of the window's list, CR LF line ends). False, with `error`
-// naming the entry, when a text cannot be read in the code page.
+// in the order of the window's list, CR LF line ends; a text that starts
+// like a spreadsheet formula has an apostrophe before it, see
+// spreadsheet_cell.h). False, with `error` naming the entry, when a text
+// cannot be read in the code page.
 bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::string& error);
 
 enum class DuplicatePolicy {
@@ -51,8 +58,19 @@ struct ImportReport {
 // description held already (also by an earlier row). False, with `error`
 // and nothing added, when the text is not acceptable CSV or its header
 // matches no layout (the error lists the accepted headers).
+//
+// `progress`, when given, is told how far the import has come: first while
+// the text is read (`Reading`, bytes of the text, see CsvTable::Parse), then
+// every kProgressRows rows (`Importing`, rows of the file without its
+// header). When it returns false the import stops: false, with
+// `error.stopped` set; the rows added until then stay in `database`, which
+// the caller must then drop.
+enum class ImportStage { Reading, Importing };
+using ImportProgressCallback =
+    std::function<bool(ImportStage stage, std::size_t done, std::size_t total)>;
 bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabase& database,
-                      ImportReport& report, CsvError& error);
+                      ImportReport& report, CsvError& error,
+                      const ImportProgressCallback& progress = {});
 
 // The description a row gets: its Group without the first component, a
 // slash, and its Title; the Title alone when nothing of the Group is left.

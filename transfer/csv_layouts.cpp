@@ -63,7 +63,8 @@ const std::vector<CsvLayout> kLayouts = {
      false,
      false,
      false,
-     {"Icon", "Last Modified", "Created"}},
+     {"Icon", "Last Modified", "Created"},
+     true},
 };
 
 bool Has(const std::vector<std::string_view>& header, const char* name) {

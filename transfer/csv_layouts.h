@@ -27,6 +27,9 @@ struct CsvLayout {
     // Columns of the layout that hold the exporting program's bookkeeping
     // (times, identifiers, flags): left out, and named in the summary.
     std::vector<const char*> bookkeeping;
+    // Written by this program: a text that starts like a spreadsheet
+    // formula has an apostrophe before it, taken off here.
+    bool formulasMarked = false;
 };
 
 // The layouts, in the order they are tried (the most particular first).

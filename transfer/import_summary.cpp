@@ -1,16 +1,10 @@
 #include "transfer/import_summary.h"
 
+#include "keeper/bounded_list.h"
+
 #include <vector>
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names) {
-        text += (text.empty() ? "" : ", ") + name;
-    }
-    return text;
-}
 
 // "line 7: why" as a sentence of its own: "Line 7: why."
 std::string AsSentence(const std::string& line) {
@@ -35,11 +29,11 @@ std::vector<std::string> ImportHandlingLines(const ImportReport& report) {
     if (!report.intoComments.empty()) {
         lines.push_back("Columns without a field of their own went into the comments, each "
                         "value under its column's name: " +
-                        Joined(report.intoComments) + ".");
+                        BoundedList(report.intoComments, kShownColumns) + ".");
     }
     if (!report.leftOut.empty()) {
         lines.push_back("The exporting program's bookkeeping columns were left out: " +
-                        Joined(report.leftOut) + ".");
+                        BoundedList(report.leftOut, kShownColumns) + ".");
     }
     if (report.emptyRows > 0) {
         lines.push_back(
@@ -48,6 +42,14 @@ std::vector<std::string> ImportHandlingLines(const ImportReport& report) {
             ".");
     }
     return lines;
+}
+
+std::vector<std::string> ImportNoticeLines(const ImportReport& report) {
+    return BoundedLines(report.notices, kShownRows, "rows whose description was held already");
+}
+
+std::vector<std::string> ImportRefusalLines(const ImportReport& report) {
+    return BoundedLines(report.refusals, kShownRows, "refused rows");
 }
 
 std::string ImportSummaryText(const ImportReport& report) {
@@ -67,13 +69,13 @@ std::string ImportSummaryText(const ImportReport& report) {
     for (const std::string& line : ImportHandlingLines(report)) {
         lines.push_back(line);
     }
-    for (const std::string& notice : report.notices) {
+    for (const std::string& notice : ImportNoticeLines(report)) {
         lines.push_back(AsSentence(notice));
     }
     if (!report.refusals.empty()) {
         lines.push_back("");
         lines.push_back("Rows left out:");
-        for (const std::string& refusal : report.refusals) {
+        for (const std::string& refusal : ImportRefusalLines(report)) {
             lines.push_back(AsSentence(refusal));
         }
     }

@@ -11,9 +11,16 @@
 std::string CountedText(std::size_t count, const char* one, const char* many);
 
 // What was done with the file's columns and rows beyond the entries, a
-// sentence each: the columns that went into the comments, those left out,
+// sentence each: the columns that went into the comments, those left out
+// (the first kShownColumns of each, then how many more: keeper/bounded_list.h),
 // the empty rows skipped. None when there was nothing of the kind.
 std::vector<std::string> ImportHandlingLines(const ImportReport& report);
+
+// What was done to rows whose description was held already, and the
+// refused rows, "line N: ..." each: the first kShownRows of each
+// (keeper/bounded_list.h), then a line telling how many more there are.
+std::vector<std::string> ImportNoticeLines(const ImportReport& report);
+std::vector<std::string> ImportRefusalLines(const ImportReport& report);
 
 // The summary of `report` in UTF-8, lines ended by CR LF: first the counts
 // ("3 new entries imported, 1 replaced, 2 duplicates skipped, 1 refused

@@ -16,15 +16,11 @@ bool StartsLikeFormula(std::string_view text) {
     return at < text.size() && IsFormulaStart(text[at]);
 }
 
-std::string SpreadsheetCell(std::string_view text) {
-    if (!StartsLikeFormula(text)) {
-        return std::string(text);
+void AppendSpreadsheetCell(std::string_view text, std::string& out) {
+    if (StartsLikeFormula(text)) {
+        out += '\'';
     }
-    std::string cell;
-    cell.reserve(text.size() + 1);
-    cell += '\'';
-    cell += text;
-    return cell;
+    out += text;
 }
 
 std::string_view TextOfSpreadsheetCell(std::string_view cell) {

@@ -14,9 +14,10 @@
 // a text that itself starts with the mark comes back whole).
 bool StartsLikeFormula(std::string_view text);
 
-// The cell to write for `text`: the text itself, or the apostrophe and the
-// text when it starts like a formula.
-std::string SpreadsheetCell(std::string_view text);
+// Appends the cell to write for `text` to `out`: the text itself, or the
+// apostrophe and the text when it starts like a formula. Written in place, so
+// that no copy of a secret text is left behind.
+void AppendSpreadsheetCell(std::string_view text, std::string& out);
 
 // The text a cell written by SpreadsheetCell stands for: the cell without
 // its leading apostrophe when the rest starts like a formula, else the cell

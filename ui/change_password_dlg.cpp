@@ -6,6 +6,7 @@
 #include "help/context_ids.h"
 #include "keeper/entry_rules.h"
 #include "resource.h"
+#include "ui/edit_wipe.h"
 #include "ui/master_password_field.h"
 #include "ui/trim.h"
 
@@ -23,6 +24,12 @@ BOOL CChangePasswordDlg::OnInitDialog() {
     LimitMasterPasswordField(*this, IDC_NEW_PASSWORD);
     LimitMasterPasswordField(*this, IDC_CONFIRM_PASSWORD);
     return CDialog::OnInitDialog();
+}
+
+void CChangePasswordDlg::OnDestroy() {
+    for (int id : {IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD})
+        WipeEditText(::GetDlgItem(m_hWnd, id));
+    CDialog::OnDestroy();
 }
 
 void CChangePasswordDlg::DoDataExchange(CDataExchange& dx) {

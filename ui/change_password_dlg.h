@@ -29,6 +29,9 @@ class CChangePasswordDlg : public CMappedDialog<CChangePasswordDlg> {
     // Both fields take far more than a master password may hold (see
     // master_password_field.h), so that nothing typed or pasted is cut.
     BOOL OnInitDialog() override;
+    // Whichever way it closes, both fields' memory is cleared (WipeEditText);
+    // what OK took is in the two texts above.
+    void OnDestroy() override;
     void DoDataExchange(CDataExchange& dx) override;
     // Ends with IDOK when both fields, without trailing white space, hold the
     // same text (letter case counts) of at most kMaxMasterPasswordLength

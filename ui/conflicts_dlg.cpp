@@ -1,6 +1,7 @@
 #include "ui/conflicts_dlg.h"
 
 #include "help/context_ids.h"
+#include "keeper/bounded_list.h"
 #include "resource.h"
 
 CConflictsDlg::CConflictsDlg(HWND parent, std::vector<std::string> names)
@@ -15,9 +16,16 @@ std::span<const MessageMapEntry<CConflictsDlg>> CConflictsDlg::MessageMap() {
 
 BOOL CConflictsDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (const std::string& name : m_names)
+    // The first copies by name, then how many more there are.
+    const std::size_t listed = m_names.size() <= kShownFiles ? m_names.size() : kShownFiles;
+    const auto add = [this](const std::string& item) {
         SendDlgItemMessageA(m_hWnd, IDC_CONFLICT_LIST, LB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(name.c_str()));
+                            reinterpret_cast<LPARAM>(item.c_str()));
+    };
+    for (std::size_t i = 0; i < listed; ++i)
+        add(m_names[i]);
+    if (listed < m_names.size())
+        add("and " + GroupedCount(m_names.size() - listed) + " more");
     GotoDlgCtrl(::GetDlgItem(m_hWnd, IDOK));
     return FALSE;
 }

@@ -11,7 +11,8 @@
 
 class CConflictsDlg : public CMappedDialog<CConflictsDlg> {
   public:
-    // Template IDD_CONFLICTS listing the copies' file names `names`.
+    // Template IDD_CONFLICTS listing the copies' file names `names` (the
+    // first kShownFiles of keeper/bounded_list.h, then "and N more").
     CConflictsDlg(HWND parent, std::vector<std::string> names);
 
     static std::span<const MessageMapEntry<CConflictsDlg>> MessageMap();

@@ -4,6 +4,7 @@
 #include "framework/message_box.h"
 #include "help/context_ids.h"
 #include "resource.h"
+#include "ui/edit_wipe.h"
 #include "ui/master_password_field.h"
 #include "ui/trim.h"
 
@@ -36,9 +37,15 @@ void CCopyPasswordDlg::OnOK() {
     m_strPassword = TrimRight(m_strPassword);
     if (!MasterPasswordFits(*this, IDC_COPY_PASSWORD, m_strPassword))
         return;
-    // The typed password leaves the field as the dialog goes.
-    SetDlgItemTextA(m_hWnd, IDC_COPY_PASSWORD, "");
+    // The typed password leaves the field, and the field's memory, as the
+    // dialog goes.
+    WipeEditText(::GetDlgItem(m_hWnd, IDC_COPY_PASSWORD));
     EndDialog(IDOK);
+}
+
+void CCopyPasswordDlg::OnDestroy() {
+    WipeEditText(::GetDlgItem(m_hWnd, IDC_COPY_PASSWORD));
+    CDialog::OnDestroy();
 }
 
 DWORD CCopyPasswordDlg::HelpContext() const {

@@ -25,6 +25,8 @@ class CCopyPasswordDlg : public CMappedDialog<CCopyPasswordDlg> {
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange& dx) override;
     void OnOK() override;
+    // Whichever way it closes, the field's memory is cleared (WipeEditText).
+    void OnDestroy() override;
     // IDH_CONFLICTS, the Conflict Copies' page, for the Help button (the
     // base's OnHelp) and F1.
     DWORD HelpContext() const override;

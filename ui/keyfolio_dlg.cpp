@@ -10,6 +10,7 @@
 #include "ui/lock_settings.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
+#include "ui/window_key_derivation.h"
 #include "keeper/entry_rules.h"
 
 namespace {
@@ -61,6 +62,8 @@ CKeyfolioDlg::CKeyfolioDlg(HWND parent)
     : CMappedDialog<CKeyfolioDlg>(IDD_KEYFOLIO_DIALOG, parent), m_strDataFile("keyfolioinfo.dat") {
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
     m_hStandardIcon = m_hIcon;
+    // Every key is derived on a thread of its own while a window waits.
+    m_session.SetKeyDerivation(WindowKeyDerivation());
 }
 
 CKeyfolioDlg::~CKeyfolioDlg() {

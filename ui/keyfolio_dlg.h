@@ -94,6 +94,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Milliseconds since the computer's last keyboard or mouse input; a test
     // puts a clock of its own here.
     std::function<DWORD()> m_idleClock;
+    // Milliseconds an import runs before the Importing window shows its
+    // progress and Cancel; a test puts 0 here.
+    DWORD m_nImportProgressDelay = 500;
 
     // The database file, through the keeper session that every change goes
     // through; what it holds may be replaced by each of its operations.
@@ -291,4 +294,16 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     bool m_bWatching = false;
     std::unique_ptr<PendingEdit> m_pPendingEdit;
     SecretText m_strLockedCurrent;
+    // The import (keyfolio_dlg_transfer.cpp). Set while its rows are read
+    // and imported: a lock that comes meanwhile waits, and stops the import.
+    bool m_bImporting = false;
+    bool m_bLockAfterImport = false;
+    // Set when a lock stopped an import: said after the unlock.
+    bool m_bTellImportNotDone = false;
+    // True when the lock is due: asked for meanwhile, or after `minutes` of
+    // idle time (LockAfterMinutes, 0 never).
+    bool ImportMustStop(int minutes) const;
+    // After an import was stopped (Cancel, or the lock) with nothing
+    // imported: says so, or locks and says so after the unlock.
+    void EndStoppedImport(bool bLock);
 };

@@ -5,6 +5,7 @@
 #include "file_layer.h"
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
+#include "keeper/bounded_list.h"
 #include "keeper/merge.h"
 #include "resource.h"
 #include "transfer/import_summary.h"
@@ -109,9 +110,7 @@ void CKeyfolioDlg::OfferConflictMerge() {
         AfxMessageBox(IDS_CONFLICTS_MERGED, what.c_str(), MB_OK | MB_ICONINFORMATION);
     }
     if (!kept.empty()) {
-        std::string list;
-        for (const std::string& name : kept)
-            list += (list.empty() ? "" : ", ") + name;
+        const std::string list = BoundedList(kept, kShownFiles);
         AfxMessageBox(IDS_CONFLICTS_KEPT, (list + ".").c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
 }

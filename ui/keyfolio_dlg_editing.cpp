@@ -8,6 +8,7 @@
 #include "framework/message_box.h"
 #include "framework/wait_cursor.h"
 #include "resource.h"
+#include "ui/edit_wipe.h"
 #include "ui/launch_command.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
@@ -190,6 +191,11 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
     case SaveResult::Busy:
         // Said so already; the texts stay in the window, unsaved.
         return false;
+    case SaveResult::InUse:
+        // Said so already; the session holds the entries as the file does,
+        // and the texts stay in the window, unsaved, for the next Save.
+        ShowSessionEntriesKeepingEdit();
+        return false;
     case SaveResult::Failed:
         AfxMessageBox(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
         break;
@@ -218,6 +224,9 @@ bool CKeyfolioDlg::RecoverFromSave(SaveResult result) {
         return AskPasswordAgain();
     case SaveResult::Busy:
         AfxMessageBox(IDS_FILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    case SaveResult::InUse:
+        AfxMessageBox(IDS_FILE_IN_USE, MB_OK | MB_ICONEXCLAMATION);
         return false;
     default:
         return false;
@@ -377,8 +386,16 @@ void CKeyfolioDlg::EnableEntryFields(bool bEnable) {
 }
 
 void CKeyfolioDlg::ShowEntry(bool bClear) {
+    // The password shown before goes from the field's memory first; the
+    // filler that overwrites it is no edit of the entry.
+    const bool bWasSetting = m_bSettingDescription;
+    m_bSettingDescription = true;
+    WipeEditText(m_editPassword.m_hWnd);
+    m_bSettingDescription = bWasSetting;
     if (bClear || !m_pCurrentEntry) {
         SetDescriptionText("");
+        // Empty already; set all the same for the EN_CHANGE that the
+        // window's state follows, as when the field had a text.
         m_editPassword.SetWindowText("");
         m_strUserName.clear();
         m_strHint.clear();
@@ -386,7 +403,7 @@ void CKeyfolioDlg::ShowEntry(bool bClear) {
         m_strComments.clear();
     } else {
         SetDescriptionText(m_pCurrentEntry->Description());
-        ::SetWindowTextA(m_editPassword.m_hWnd, m_pCurrentEntry->Password().c_str());
+        SetEditText(m_editPassword.m_hWnd, m_pCurrentEntry->Password().c_str());
         m_strUserName = m_pCurrentEntry->UserName();
         m_strHint = m_pCurrentEntry->Hint();
         m_strURL = m_pCurrentEntry->Url();
@@ -404,8 +421,15 @@ void CKeyfolioDlg::OnLaunch() {
 
 void CKeyfolioDlg::OnGeneratePassword() {
     CPassgenDlg generator;
-    if (generator.DoModal() == IDOK)
-        ::SetWindowTextA(m_editPassword.m_hWnd, generator.m_strPassword.c_str());
+    if (generator.DoModal() == IDOK) {
+        // The password replaced goes from the field's memory first; the
+        // filler that overwrites it is no edit, the new password is.
+        const bool bWasSetting = m_bSettingDescription;
+        m_bSettingDescription = true;
+        WipeEditText(m_editPassword.m_hWnd);
+        m_bSettingDescription = bWasSetting;
+        SetEditText(m_editPassword.m_hWnd, generator.m_strPassword.c_str());
+    }
     // Back in the field the generator fills, whichever way it closed; a
     // letter typed next goes there, not to a button's access key.
     if (m_editPassword.IsWindowEnabled())

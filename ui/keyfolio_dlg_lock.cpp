@@ -7,8 +7,10 @@
 #include "resource.h"
 #include "secure_zero.h"
 #include "system_library.h"
+#include "ui/edit_wipe.h"
 #include "ui/lock_settings.h"
 #include "ui/security_dlg.h"
+#include "ui/window_key_derivation.h"
 
 #include <vector>
 
@@ -106,6 +108,10 @@ void CKeyfolioDlg::OnDestroy() {
     }
     m_pPendingEdit.reset();
     m_strLockedCurrent.Wipe();
+    // The shown password goes from the field's memory too; the filler is no
+    // edit.
+    m_bSettingDescription = true;
+    WipeEditText(m_editPassword.m_hWnd);
     CMappedDialog<CKeyfolioDlg>::OnDestroy();
 }
 
@@ -131,6 +137,20 @@ bool CKeyfolioDlg::CloseOwnedWindows() {
 void CKeyfolioDlg::Lock() {
     if (m_bLocked || !m_session.IsOpen() || m_bAskingAgain || !m_hWnd)
         return;
+    if (WaitingForKeyDerivation()) {
+        // A key is being derived for the session (its wait window is up):
+        // the lock comes once that is over, from the idle timer or the post.
+        m_bLockWaiting = true;
+        if (!m_bLockFromPost)
+            PostMessage(WM_LOCK_NOW);
+        return;
+    }
+    if (m_bImporting) {
+        // Nothing may touch the session while an import runs: the import
+        // stops at its next row, drops what it did, and then locks.
+        m_bLockAfterImport = true;
+        return;
+    }
     if (!CloseOwnedWindows()) {
         // A question was on screen; the lock comes once it has its answer.
         // Posted once: a window that ignores the answer is tried again by
@@ -188,6 +208,7 @@ LRESULT CKeyfolioDlg::OnShowUnlock(WPARAM, LPARAM) {
     while (m_bLocked) {
         CSecurityDlg security(m_hWnd);
         security.m_pSession = &m_session;
+        security.m_bUnlock = true;
         m_bAskingAgain = true;
         const INT_PTR answer = security.DoModal();
         m_bAskingAgain = false;
@@ -256,6 +277,10 @@ void CKeyfolioDlg::RestoreAfterUnlock() {
         OnNew();
     }
     GotoDlgCtrl(m_cbDescription.m_hWnd);
+    if (m_bTellImportNotDone) {
+        m_bTellImportNotDone = false;
+        AfxMessageBox(IDS_IMPORT_INTERRUPTED, MB_OK | MB_ICONINFORMATION);
+    }
     if (m_bEndAfterUnlock) {
         m_bEndAfterUnlock = false;
         if (!IsModified() || SaveEntry(false))

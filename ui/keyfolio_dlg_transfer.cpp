@@ -13,7 +13,9 @@
 #include "transfer/import_summary.h"
 #include "transfer/secret.h"
 #include "ui/import_dlg.h"
+#include "ui/import_progress.h"
 #include "ui/import_summary_dlg.h"
+#include "ui/lock_settings.h"
 
 #include <span>
 #include <vector>
@@ -76,13 +78,27 @@ void CKeyfolioDlg::ImportCsv() {
     DecodeCsvFile(file.View(), csv);
 
     // A file that is not CSV, or whose header matches no layout, is refused
-    // before anything else is asked.
+    // before anything else is asked. A lock that comes due meanwhile stops
+    // the import (read once: the setting is not read at every row).
+    const int minutes = LockAfterMinutes();
     ImportReport trial;
     {
         CInfoDatabase scratch;
         CsvError error;
         const CWaitCursor wait;
-        if (!ImportEntriesCsv(csv.text, DuplicatePolicy::Skip, scratch, trial, error)) {
+        ImportProgress progress(m_hWnd, m_nImportProgressDelay, "Checking rows",
+                                [this, minutes] { return ImportMustStop(minutes); });
+        m_bImporting = true;
+        const bool read = ImportEntriesCsv(csv.text, DuplicatePolicy::Skip, scratch, trial, error,
+                                           progress.Callback());
+        m_bImporting = false;
+        progress.Close();
+        if ((!read && error.stopped) || m_bLockAfterImport) {
+            // Stopped, or the lock came after the last row was checked.
+            EndStoppedImport(progress.StoppedByCaller());
+            return;
+        }
+        if (!read) {
             const std::string why = "line " + std::to_string(error.line) + ": " + error.message +
                                     (error.message.ends_with(".") ? "" : ".");
             AfxMessageBox(IDS_IMPORT_REFUSED, path.c_str(), why.c_str(),
@@ -103,24 +119,46 @@ void CKeyfolioDlg::ImportCsv() {
     const DuplicatePolicy policy = options.Policy();
     ImportReport report;
     SaveReport saved;
+    bool stopped = false, stoppedByLock = false;
     do {
         const CWaitCursor wait;
+        ImportProgress progress(m_hWnd, m_nImportProgressDelay, "Importing rows",
+                                [this, minutes] { return ImportMustStop(minutes); });
+        m_bImporting = true;
         saved = m_session.Apply([&](CInfoDatabase& database) {
             report = ImportReport{};
             CsvError error;
-            if (!ImportEntriesCsv(csv.text, policy, database, report, error))
+            if (!ImportEntriesCsv(csv.text, policy, database, report, error, progress.Callback())) {
+                stopped = error.stopped;
                 return OperationVerdict::Refused;
-            return report.added + report.replaced + report.renamed > 0
-                       ? OperationVerdict::Write
-                       : OperationVerdict::Unchanged;
+            }
+            if (report.added + report.replaced + report.renamed == 0)
+                return OperationVerdict::Unchanged;
+            progress.Finishing("Saving the information database...");
+            return OperationVerdict::Write;
         });
-    } while (RecoverFromSave(saved.result));
+        m_bImporting = false;
+        stoppedByLock = progress.StoppedByCaller();
+        progress.Close();
+    } while (!stopped && RecoverFromSave(saved.result));
+    if (stopped) {
+        // The rows imported until then are only in memory: they go.
+        {
+            const CWaitCursor wait;
+            m_session.DropUnsaved();
+            ShowSessionEntries();
+        }
+        EndStoppedImport(stoppedByLock);
+        return;
+    }
     switch (saved.result) {
     case SaveResult::Saved:
     case SaveResult::NothingToSave:
         break;
     case SaveResult::Failed:
     case SaveResult::Refused:
+        // What the import put in memory goes with the save that failed.
+        m_session.DropUnsaved();
         AfxMessageBox(IDS_IMPORT_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
         ShowSessionEntries();
         return;
@@ -128,17 +166,46 @@ void CKeyfolioDlg::ImportCsv() {
     case SaveResult::Damaged:
     case SaveResult::CannotRead:
     case SaveResult::Busy:
+    case SaveResult::InUse:
         // Said so already; nothing was imported.
         ShowSessionEntries();
         return;
     }
-    ShowSessionEntries();
+    {
+        // The list of a large import takes a moment to fill.
+        const CWaitCursor wait;
+        ShowSessionEntries();
+    }
+    if (m_bLockAfterImport) {
+        // The lock came while the file was saved: the import is done, and
+        // the lock comes now, before anything else.
+        m_bLockAfterImport = false;
+        Lock();
+        return;
+    }
     std::string summary = ImportSummaryText(report);
     if (csv.readAsCodePage)
         summary += "The file was not UTF-8 and was read in the ANSI code page of this "
                    "computer.\r\n";
     CImportSummaryDlg shown(m_hWnd, std::move(summary));
     shown.DoModal();
+}
+
+bool CKeyfolioDlg::ImportMustStop(int minutes) const {
+    if (m_bLockAfterImport)
+        return true;
+    const DWORD idle = m_idleClock ? m_idleClock() : MillisecondsSinceLastInput();
+    return minutes > 0 && idle >= static_cast<DWORD>(minutes) * 60000u;
+}
+
+void CKeyfolioDlg::EndStoppedImport(bool bLock) {
+    if (!bLock && !m_bLockAfterImport) {
+        AfxMessageBox(IDS_IMPORT_CANCELLED, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_bLockAfterImport = false;
+    m_bTellImportNotDone = true;
+    Lock();
 }
 
 void CKeyfolioDlg::ExportCsv() {
@@ -171,7 +238,14 @@ void CKeyfolioDlg::ExportCsv() {
 
     SecretString csv;
     std::string error;
-    if (!ExportEntriesCsv(m_session.Database(), csv.Text(), error)) {
+    bool composed;
+    {
+        const CWaitCursor wait;
+        // The mark makes a spreadsheet read the file as UTF-8.
+        csv.Text() = kCsvByteOrderMark;
+        composed = ExportEntriesCsv(m_session.Database(), csv.Text(), error);
+    }
+    if (!composed) {
         AfxMessageBox(IDS_EXPORT_NOT_READABLE, error.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -180,7 +254,8 @@ void CKeyfolioDlg::ExportCsv() {
     bool written;
     {
         const CWaitCursor wait;
-        written = ReplaceFileContent(SystemFileLayer(), path, bytes);
+        written =
+            ReplaceFileContent(SystemFileLayer(), path, bytes) == FileLayer::ReplaceStatus::Ok;
     }
     if (!written) {
         AfxMessageBox(IDS_EXPORT_FAILED, path.c_str(), MB_OK | MB_ICONEXCLAMATION);

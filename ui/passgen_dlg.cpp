@@ -7,6 +7,7 @@
 #include "passgen/passgen.h"
 #include "keeper/passgen_rules.h"
 #include "resource.h"
+#include "ui/edit_wipe.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void CPassgenDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 BOOL CPassgenDlg::OnInitDialog() {
+    // The result field only shows what the generator made; its limit tells
+    // WipeEditText how much the field can have held.
+    SendDlgItemMessageW(m_hWnd, IDC_PASSGEN_RESULT, EM_LIMITTEXT, kMaxPasswordChars, 0);
     CWinApp* app = AfxGetApp();
     // Read by the rules keyfolio-cli reads them by.
     const PassgenSettings stored =
@@ -90,6 +94,8 @@ void CPassgenDlg::OnGenerate() {
         return;
     }
     m_strPassword = password;
+    // The password shown before goes from the field's memory too.
+    ReplaceEditText(::GetDlgItem(m_hWnd, IDC_PASSGEN_RESULT), m_strPassword.c_str());
     UpdateData(false);
     m_btnOK.EnableWindow(TRUE);
 }
@@ -114,6 +120,8 @@ void CPassgenDlg::OnDestroy() {
         saved = app->WriteProfileInt(kPassgenSection, rule.key, shown.*rule.setting) && saved;
     if (!saved)
         app->ReportProfileWriteFailure(IDS_SETTINGS_NOT_SAVED);
+    // What OK took is in m_strPassword; the field keeps nothing of it.
+    WipeEditText(::GetDlgItem(m_hWnd, IDC_PASSGEN_RESULT));
     CDialog::OnDestroy();
 }
 

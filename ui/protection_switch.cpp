@@ -26,6 +26,9 @@ SwitchOutcome SwitchFileProtection(KeeperSession& session, FileFormat format) {
     case SaveResult::Busy:
         AfxMessageBox(IDS_FILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
         return SwitchOutcome::Failed;
+    case SaveResult::InUse:
+        AfxMessageBox(IDS_FILE_IN_USE, MB_OK | MB_ICONEXCLAMATION);
+        return SwitchOutcome::Failed;
     default:
         // Nothing is lost: the file stays as it was, in its protection.
         AfxMessageBox(IDS_SWITCH_FAILED, MB_OK | MB_ICONEXCLAMATION);

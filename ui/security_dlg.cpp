@@ -1,5 +1,7 @@
 #include "ui/security_dlg.h"
 
+#include "ui/edit_wipe.h"
+
 #include "keeper/entry_rules.h"
 #include "keeper/keeper_session.h"
 #include "framework/app.h"
@@ -30,6 +32,9 @@ std::span<const MessageMapEntry<CSecurityDlg>> CSecurityDlg::MessageMap() {
 
 BOOL CSecurityDlg::OnInitDialog() {
     LimitMasterPasswordField(*this, IDC_SECURITY_PASSWORD);
+    if (m_bUnlock)
+        ::SetDlgItemTextA(m_hWnd, IDC_SECURITY_PROMPT,
+                          LoadResourceString(IDS_LOCKED_PROMPT).c_str());
     return CDialog::OnInitDialog();
 }
 
@@ -52,11 +57,19 @@ bool CSecurityDlg::VerifyPassword() {
     }
     OpenOutcome outcome;
     {
-        // A strong file's key takes a moment to derive.
+        // A strong file's key takes a moment to derive (on a thread of its
+        // own when the session's derivation is the window's, which shows
+        // that it waits).
         const CWaitCursor wait;
         outcome = m_pSession->Open(m_strPassword.View());
     }
     switch (outcome) {
+    case OpenOutcome::Cancelled:
+        // Given up or declined (with its own message, if any): back to the
+        // field as it was, nothing opened.
+        m_bFieldRefused = true;
+        GotoDlgCtrl(GetDlgItem(IDC_SECURITY_PASSWORD));
+        return false;
     case OpenOutcome::Opened:
     case OpenOutcome::NewFile:
     case OpenOutcome::CannotRead:
@@ -76,14 +89,25 @@ void CSecurityDlg::OnOK() {
         EndDialog(IDOK);
         return;
     }
-    if (!m_bFieldRefused)
+    if (!m_bFieldRefused) {
         ShowWarning(IDS_WRONG_PASSWORD);
+        ClearFieldForNextTry();
+    }
+}
+
+void CSecurityDlg::ClearFieldForNextTry() {
+    // The next try starts afresh, not after the wrong password's end.
+    WipeEditText(GetDlgItem(IDC_SECURITY_PASSWORD));
+    m_strPassword.Wipe();
+    GotoDlgCtrl(GetDlgItem(IDC_SECURITY_PASSWORD));
 }
 
 void CSecurityDlg::OnChange() {
     if (!VerifyPassword()) {
-        if (!m_bFieldRefused)
+        if (!m_bFieldRefused) {
             ShowWarning(IDS_NEED_CURRENT_PASSWORD);
+            ClearFieldForNextTry();
+        }
         return;
     }
 
@@ -93,8 +117,12 @@ void CSecurityDlg::OnChange() {
     // Only a classic file can still be opened by earlier versions, which
     // take shorter master passwords.
     change.m_bClassicFile = m_pSession->Format() == FileFormat::Classic;
-    if (change.DoModal() != IDOK)
+    if (change.DoModal() != IDOK) {
+        // Back to the password, so that Enter logs in rather than asking
+        // for a change again.
+        GotoDlgCtrl(GetDlgItem(IDC_SECURITY_PASSWORD));
         return;
+    }
 
     SaveReport report;
     {
@@ -115,6 +143,9 @@ void CSecurityDlg::OnChange() {
         return;
     case SaveResult::Busy:
         ShowWarning(IDS_FILE_BUSY);
+        return;
+    case SaveResult::InUse:
+        ShowWarning(IDS_FILE_IN_USE);
         return;
     default:
         // The file still holds what it held, under the verified password.

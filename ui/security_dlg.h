@@ -26,6 +26,9 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // trailing white space; after a change, the new password. The session
     // keeps its own copy of the password it opened the file with.
     SecretText m_strPassword;
+    // Set before DoModal when the dialog unlocks the locked window: its
+    // prompt says so.
+    bool m_bUnlock = false;
 
     // DoModal ends with IDOK once Login has accepted a password (the session
     // is then open under it and holds what it read), and with IDCANCEL when
@@ -50,13 +53,17 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // write leaves the password as it was, after IDS_CHANGED_OTHER_PASSWORD
     // (another program changed the file's password meanwhile),
     // IDS_CHANGED_UNREADABLE (another program's change keeps the file from
-    // being read), IDS_FILE_BUSY (another program held the file's save lock)
-    // or IDS_SAVE_FAILED.
+    // being read), IDS_FILE_BUSY (another program held the file's save lock),
+    // IDS_FILE_IN_USE (another program held the file open) or
+    // IDS_SAVE_FAILED.
     void OnChange();
     // IDH_SECURITY, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
   private:
+    // After a password that did not open the file: the field emptied (its
+    // memory too) and focused.
+    void ClearFieldForNextTry();
     // Login's and Change's check: reads the field and opens the session's
     // file under the password without its trailing white space. A text the
     // code page cannot hold, or longer than kMaxMasterPasswordLength bytes
@@ -70,6 +77,7 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // session untouched).
     bool VerifyPassword();
 
-    // Set by VerifyPassword when the field's text was refused by the exchange.
+    // Set by VerifyPassword when the field's text was refused by the exchange,
+    // or when the key's derivation was given up: nothing more is said.
     bool m_bFieldRefused = false;
 };

@@ -11,12 +11,15 @@
 //    switch to the strong format fails, leaving the file and the format as
 //    they were; a strong file does not open (Unreadable, nothing read) and
 //    stays unchanged.
+// 4. Where the system's CryptProtectMemory does not seal either (Wine's),
+//    a SealedSecret refuses the secret: Seal is false and nothing is held.
 #ifdef _WIN32
 
 #include "database/info_database.h"
 #include "database_test_support.h"
 #include "passgen/passgen.h"
 #include "passgen/random_source.h"
+#include "sealed_secret.h"
 #include "strong_crypto.h"
 #include "system_random.h"
 
@@ -150,6 +153,18 @@ TEST_F(WithoutCng, ClassicFilesWorkAndStrongOnesFail) {
     EXPECT_EQ(db.Open("strong fixture"), OpenResult::Unreadable);
     EXPECT_EQ(db.EntryCount(), 0u);
     EXPECT_EQ(ReadFileBytes(strong), written);
+}
+
+// 4
+TEST_F(WithoutCng, ASecretIsNotSealedWithoutAKey) {
+    if (SealedSecret::SealsBySystem())
+        GTEST_SKIP() << "the system seals here, without CNG";
+    const unsigned char bytes[] = {'k', 'e', 'y'};
+    SealedSecret secret;
+    EXPECT_FALSE(secret.Seal(bytes));
+    EXPECT_EQ(secret.size(), 0u);
+    const SealedSecret::Opened view = secret.Open();
+    EXPECT_TRUE(view.empty());
 }
 
 } // namespace

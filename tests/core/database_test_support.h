@@ -259,9 +259,9 @@ class RecordingFileLayer : public FileLayer {
         return status;
     }
 
-    bool Replace(const std::string& from, const std::string& to) override {
+    ReplaceStatus Replace(const std::string& from, const std::string& to) override {
         if (Step("replace", from)) {
-            return false;
+            return ReplaceStatus::Failed;
         }
         return SystemFileLayer().Replace(from, to);
     }

@@ -5,7 +5,9 @@
 // flush has put on the platter). A replacement moves both at once and counts
 // as durable the moment it is done, as the platform's layer makes it. Every
 // step is recorded as "<step> <name>" ("read", "create", "write", "flush",
-// "close", "replace" with the source name, "remove").
+// "close", "replace" with the source name, "remove", "list" with the
+// folder). Names are paths; a name's folder is what comes before its last
+// "/" or "\\" ("" for none).
 #pragma once
 
 #include "file_layer.h"
@@ -54,6 +56,10 @@ class MemoryDisk : public FileLayer {
     int crashAfter = -1;
     // Every write reaches the file with its first byte flipped.
     bool garbleWrites = false;
+    // Files another program holds open so that they cannot be replaced: a
+    // replace onto one reports InUse and changes nothing, this many times
+    // (a negative count: every time), after which the holder has let go.
+    std::map<std::string, int> heldOpen;
 
     void Put(const std::string& name, const Bytes& bytes) {
         Stored& file = files[name];
@@ -103,6 +109,7 @@ class MemoryDisk : public FileLayer {
         crashAfter = -1;
         garbleWrites = false;
         partialWrites = false;
+        heldOpen.clear();
         steps.clear();
     }
 
@@ -139,21 +146,43 @@ class MemoryDisk : public FileLayer {
         return status;
     }
 
-    bool Replace(const std::string& from, const std::string& to) override {
+    ReplaceStatus Replace(const std::string& from, const std::string& to) override {
         Outcome step = Step("replace", from);
-        bool done = false;
+        ReplaceStatus status = ReplaceStatus::Failed;
         auto source = files.find(from);
         auto target = files.find(to);
+        auto held = heldOpen.find(to);
         const bool blocked =
             target != files.end() && (target->second.readOnly || target->second.folder);
-        if (!step.fail && source != files.end() && !blocked) {
+        if (!step.fail && target != files.end() && held != heldOpen.end() && held->second != 0) {
+            if (held->second > 0) {
+                --held->second;
+            }
+            status = ReplaceStatus::InUse;
+        } else if (!step.fail && source != files.end() && !blocked) {
             Stored moved = source->second;
             files.erase(source);
             files[to] = moved;
-            done = true;
+            status = ReplaceStatus::Ok;
         }
         step.Finish();
-        return done;
+        return status;
+    }
+
+    bool ListFiles(const std::string& folder, std::vector<std::string>& names) override {
+        names.clear();
+        Outcome step = Step("list", folder);
+        if (!step.fail) {
+            for (const auto& [path, file] : files) {
+                const std::size_t slash = path.find_last_of("/\\");
+                const std::string in = slash == std::string::npos ? "" : path.substr(0, slash);
+                if (!file.folder && in == folder) {
+                    names.push_back(path.substr(slash == std::string::npos ? 0 : slash + 1));
+                }
+            }
+        }
+        step.Finish();
+        return !step.fail;
     }
 
     bool Remove(const std::string& path) override {

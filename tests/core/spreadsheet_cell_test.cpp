@@ -13,6 +13,12 @@
 
 namespace {
 
+std::string Cell(std::string_view text) {
+    std::string cell;
+    AppendSpreadsheetCell(text, cell);
+    return cell;
+}
+
 // 1
 TEST(SpreadsheetCell, FormulaStartsGetTheMark) {
     struct Row {
@@ -36,7 +42,7 @@ TEST(SpreadsheetCell, FormulaStartsGetTheMark) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(SpreadsheetCell(row.text), row.cell);
+        EXPECT_EQ(Cell(row.text), row.cell);
         EXPECT_EQ(TextOfSpreadsheetCell(row.cell), row.text);
     }
 }
@@ -55,7 +61,7 @@ TEST(SpreadsheetCell, EveryShortTextComesBack) {
         }
     }
     for (const std::string& text : texts) {
-        const std::string cell = SpreadsheetCell(text);
+        const std::string cell = Cell(text);
         EXPECT_FALSE(StartsLikeFormula(cell) && cell[0] != '\'') << "'" << text << "'";
         EXPECT_EQ(TextOfSpreadsheetCell(cell), text) << "'" << text << "'";
     }

@@ -27,6 +27,7 @@ WINDOW_PAGES = {
     "IDD_FILE_PROTECTION": "file_protection.htm",
     "IDD_IMPORT": "import.htm",
     "IDD_IMPORT_SUMMARY": "import.htm",
+    "IDD_IMPORT_PROGRESS": "import.htm",
     "IDD_CONFLICTS": "conflicts.htm",
     "IDD_COPY_PASSWORD": "conflicts.htm",
     "IDD_CLASSIC_NOTICE": "classic_notice.htm",

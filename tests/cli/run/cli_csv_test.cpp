@@ -43,6 +43,9 @@ const std::vector<Entry> kAwkward = {
     {"Looks like a hint", "", "", "", "first\r\nHint: not one", ""},
     {"Only a hint", "", " lead and trail ", "hint only", "", ""},
     {"Empty", "", "", "", "", ""},
+    // Texts a spreadsheet would run as formulas, and one already marked.
+    {"=HYPERLINK(\"x\")", "+44 20", "-pw", "@hint", "\tcomments", "=url"},
+    {"'=marked", "'-", "''@two", "", "\r\nafter a line break", ""},
 };
 
 // 1
@@ -57,7 +60,15 @@ TEST(CliCsv, ExportThenImportGivesTheSameEntries) {
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_NE(exported.err.find("holds every password in the clear"), std::string::npos);
     const std::string text = ReadFile(csv);
-    EXPECT_TRUE(text.starts_with("Group,Title,Username,Password,URL,Notes\r\n")) << text;
+    // The byte-order mark first, for spreadsheets on Windows.
+    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBFGroup,Title,Username,Password,URL,Notes\r\n"))
+        << text;
+    // Formula starts marked with an apostrophe (and the notes' hint line
+    // with it, as the whole cell starts so).
+    EXPECT_NE(text.find(",\"'=HYPERLINK(\"\"x\"\")\",'+44 20,'-pw,'=url,\"'\tcomments"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(",''=marked,''-,'''@two,,"), std::string::npos) << text;
     EXPECT_NE(text.find(",Bank,alice,s3cret,\"http://bank.example/?a=1,b=2\","
                         "\"line one\r\nline two\r\nHint: pet\"\r\n"),
               std::string::npos)
@@ -91,7 +102,14 @@ TEST(CliCsv, ExportThenImportGivesTheSameEntries) {
     const CliResult piped =
         RunTool({"--file", source, "--password-stdin", "export", "--csv", "-"}, "master\n");
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
-    EXPECT_EQ(piped.out, text);
+    EXPECT_EQ(piped.out, text.substr(3)) << "standard output has no byte-order mark";
+
+    // --no-bom: the same file without the mark.
+    const CliResult plain = RunTool(
+        {"--file", source, "--password-stdin", "export", "--csv", csv, "--force", "--no-bom"},
+        "master\n");
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(ReadFile(csv), text.substr(3));
     EXPECT_NE(piped.err.find("holds every password in the clear"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.Path("-")));
 }

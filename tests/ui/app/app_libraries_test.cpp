@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <set>
 
@@ -20,20 +19,10 @@ using namespace app_test;
 namespace {
 
 // The names of the modules that process `process` has loaded, in lower case.
-std::set<std::string> LoadedModules(DWORD process) {
+std::set<std::string> LoadedModuleNames(HANDLE process) {
     std::set<std::string> names;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return names;
-    MODULEENTRY32 module = {};
-    module.dwSize = sizeof module;
-    for (BOOL more = Module32First(snapshot, &module); more;
-         more = Module32Next(snapshot, &module)) {
-        std::string name = module.szModule;
-        CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
-        names.insert(name);
-    }
-    CloseHandle(snapshot);
+    for (const LoadedModule& module : LoadedModules(process))
+        names.insert(module.name);
     return names;
 }
 
@@ -62,7 +51,7 @@ TEST(ProgramLibraries, ThePromptComesUpWithoutCngAndTheLoginMakesTheTooltips) {
     // 1
     HWND security = WaitForDialog(copy.Id(), "Security");
     ASSERT_NE(security, nullptr);
-    const std::set<std::string> atPrompt = LoadedModules(copy.Id());
+    const std::set<std::string> atPrompt = LoadedModuleNames(copy.Handle());
     ASSERT_TRUE(atPrompt.count("user32.dll")) << "the copy's modules can be listed";
     EXPECT_FALSE(atPrompt.count("bcrypt.dll"));
 
@@ -78,7 +67,7 @@ TEST(ProgramLibraries, ThePromptComesUpWithoutCngAndTheLoginMakesTheTooltips) {
             Sleep(50);
     }
     ASSERT_NE(search.found, nullptr);
-    EXPECT_TRUE(LoadedModules(copy.Id()).count("comctl32.dll"));
+    EXPECT_TRUE(LoadedModuleNames(copy.Handle()).count("comctl32.dll"));
     EXPECT_EQ(SendMessageA(search.found, TTM_GETTOOLCOUNT, 0, 0), 2);
 }
 

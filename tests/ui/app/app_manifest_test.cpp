@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <optional>
 
@@ -28,23 +27,11 @@ namespace {
 
 // The paths, in lower case, of the modules named `name` (lower case) that
 // process `process` has loaded.
-std::vector<std::string> LoadedModulePaths(DWORD process, const std::string& name) {
+std::vector<std::string> LoadedModulePaths(HANDLE process, const std::string& name) {
     std::vector<std::string> paths;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return paths;
-    MODULEENTRY32 module = {};
-    module.dwSize = sizeof module;
-    for (BOOL more = Module32First(snapshot, &module); more;
-         more = Module32Next(snapshot, &module)) {
-        std::string moduleName = module.szModule;
-        std::string path = module.szExePath;
-        CharLowerBuffA(moduleName.data(), static_cast<DWORD>(moduleName.size()));
-        CharLowerBuffA(path.data(), static_cast<DWORD>(path.size()));
-        if (moduleName == name)
-            paths.push_back(path);
-    }
-    CloseHandle(snapshot);
+    for (const LoadedModule& module : LoadedModules(process))
+        if (module.name == name)
+            paths.push_back(module.path);
     return paths;
 }
 
@@ -60,11 +47,7 @@ bool IsVersion6CommonControls(const std::string& path) {
 // What push button `button` of process `process` answers BCM_GETIDEALSIZE:
 // its ideal size when it knows the message, nothing when it does not. The
 // size lives in the copy's memory, where the button writes it.
-std::optional<SIZE> IdealSize(DWORD process, HWND button) {
-    HANDLE copy =
-        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
-    if (!copy)
-        return std::nullopt;
+std::optional<SIZE> IdealSize(HANDLE copy, HWND button) {
     // Committed pages start zeroed: a width of 0 asks for the ideal size.
     void* remote =
         VirtualAllocEx(copy, nullptr, sizeof(SIZE), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -80,7 +63,6 @@ std::optional<SIZE> IdealSize(DWORD process, HWND button) {
     }
     if (remote)
         VirtualFreeEx(copy, remote, 0, MEM_RELEASE);
-    CloseHandle(copy);
     return ideal;
 }
 
@@ -108,20 +90,20 @@ class StartedCopy : public ::testing::Test {
 
 // 1
 TEST_F(StartedCopy, ControlsAreTheCommonControlsOfVersion6) {
-    const std::optional<SIZE> atPrompt = IdealSize(m_copy->Id(), GetDlgItem(m_security, IDOK));
+    const std::optional<SIZE> atPrompt = IdealSize(m_copy->Handle(), GetDlgItem(m_security, IDOK));
     ASSERT_TRUE(atPrompt.has_value()) << "the Security dialog's Login button answers";
     EXPECT_GT(atPrompt->cx, 0);
     EXPECT_GT(atPrompt->cy, 0);
 
     HWND main = LoginWithEmptyPassword(*m_copy);
     ASSERT_NE(main, nullptr);
-    const std::optional<SIZE> inMain = IdealSize(m_copy->Id(), GetDlgItem(main, IDC_NEW));
+    const std::optional<SIZE> inMain = IdealSize(m_copy->Handle(), GetDlgItem(main, IDC_NEW));
     ASSERT_TRUE(inMain.has_value()) << "the main window's New button answers";
     EXPECT_GT(inMain->cx, 0);
     EXPECT_GT(inMain->cy, 0);
 
     // The main window's own common controls (its tooltips) are made by now.
-    const std::vector<std::string> loaded = LoadedModulePaths(m_copy->Id(), "comctl32.dll");
+    const std::vector<std::string> loaded = LoadedModulePaths(m_copy->Handle(), "comctl32.dll");
     ASSERT_FALSE(loaded.empty());
     for (const std::string& path : loaded)
         EXPECT_TRUE(IsVersion6CommonControls(path)) << path;
@@ -157,12 +139,9 @@ TEST_F(StartedCopy, MainWindowIsPerMonitorDpiAware) {
             shcore ? FindFunction<ProcessFunction>(shcore, "GetProcessDpiAwareness") : nullptr;
         if (!process)
             GTEST_SKIP() << "this Windows knows no per-monitor awareness (before 8.1)";
-        HANDLE copy = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, m_copy->Id());
-        ASSERT_NE(copy, nullptr);
         int processAwareness = -1;
-        EXPECT_EQ(process(copy, &processAwareness), S_OK);
+        EXPECT_EQ(process(m_copy->Handle(), &processAwareness), S_OK);
         EXPECT_EQ(processAwareness, kPerMonitorAware);
-        CloseHandle(copy);
         return;
     }
 

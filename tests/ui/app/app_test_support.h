@@ -13,6 +13,10 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
+#include <algorithm>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +37,36 @@ inline std::string ProgramPath() {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     return Folder(self) + "\\keyfolio.exe";
+}
+
+// A module loaded in another process: its file name and its full path, both
+// in lower case.
+struct LoadedModule {
+    std::string name;
+    std::string path;
+};
+
+// The modules process `process` (a handle with the right to read its
+// memory) has loaded; empty when they cannot be listed.
+inline std::vector<LoadedModule> LoadedModules(HANDLE process) {
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!K32EnumProcessModules(process, modules.data(),
+                               static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed))
+        return {};
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    std::vector<LoadedModule> loaded;
+    for (HMODULE module : modules) {
+        char path[MAX_PATH] = {};
+        const DWORD length = K32GetModuleFileNameExA(process, module, path, MAX_PATH);
+        if (length == 0)
+            continue;
+        std::string full(path, length);
+        CharLowerBuffA(full.data(), static_cast<DWORD>(full.size()));
+        const std::size_t slash = full.find_last_of("\\/");
+        loaded.push_back({slash == std::string::npos ? full : full.substr(slash + 1), full});
+    }
+    return loaded;
 }
 
 inline bool FileExists(const std::string& path) {
@@ -84,6 +118,10 @@ class Copy {
 
     bool Started() const { return m_started; }
     DWORD Id() const { return m_process.dwProcessId; }
+    // The handle CreateProcess gave, with every right: the program keeps
+    // other processes out once it runs (a DACL of its own), so what looks
+    // into it goes through this handle, not through OpenProcess.
+    HANDLE Handle() const { return m_process.hProcess; }
     bool Running() const { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
     // Waits for the copy to end; its exit code, or STILL_ACTIVE.
     DWORD WaitForEnd() const {

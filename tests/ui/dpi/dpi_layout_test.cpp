@@ -31,7 +31,10 @@
 #include "ui/copy_password_dlg.h"
 #include "ui/file_protection_dlg.h"
 #include "ui/import_dlg.h"
+#include "ui/import_progress_dlg.h"
 #include "ui/import_summary_dlg.h"
+#include "ui/key_wait_dlg.h"
+#include "ui/window_key_derivation.h"
 #include "ui/keyfolio_dlg.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
@@ -114,6 +117,7 @@ const WindowCase kWindows[] = {
      }},
     {"Import Summary",
      [] { return std::make_unique<CImportSummaryDlg>(nullptr, "3 entries were imported."); }},
+    {"Importing", [] { return std::make_unique<CImportProgressDlg>(nullptr); }},
     {"Conflict Copies",
      [] {
          return std::make_unique<CConflictsDlg>(
@@ -128,6 +132,11 @@ const WindowCase kWindows[] = {
      [] {
          return std::make_unique<CClassicNoticeDlg>(
              nullptr, "C:\\users\\alice\\Documents\\Keyfolio\\keyfolioinfo.dat");
+     }},
+    {"waiting for a key",
+     [] {
+         // A derivation that never ends: the window stays until it is closed.
+         return std::make_unique<CKeyWaitDlg>(nullptr, std::make_shared<KeyDerivationJob>(), true);
      }},
 };
 

@@ -13,6 +13,9 @@
 // 4. By the keyboard: F1 in both dialogs opens the help of conflict copies,
 //    Alt+C goes to the list, Tab goes on to Merge, Not now, Help and back,
 //    Alt+M merges, Alt+S skips.
+// 5. 25 damaged copies: the dialog lists the first 20 by name and then
+//    "and 5 more"; merged, each is kept, and message 137 names the first 20
+//    and how many more.
 #include "workflow_support.h"
 
 #include "support/test_services.h"
@@ -218,6 +221,34 @@ TEST_F(Conflicts, F1AndTheAccessKeys) {
     EXPECT_EQ(tabOrder, (std::vector<int>{IDOK, IDCANCEL, IDC_HELP_BUTTON, IDC_CONFLICT_LIST}));
     EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_CONFLICTS_KEPT});
     EXPECT_TRUE(FileExists(Copy()));
+}
+
+// 5
+TEST_F(Conflicts, ManyCopiesAreListedUpToTwenty) {
+    MakeFile(Path(), "Secret", {kBank});
+    for (int i = 10; i < 35; ++i) {
+        std::ofstream out(
+            Copy(("keyfolio.sync-conflict-20261216-1845" + std::to_string(i) + "-ABCDEFG.dat")
+                     .c_str()),
+            std::ios::binary);
+        out << "not a database";
+    }
+    std::vector<std::string> listed;
+    m_dialogs.Then(LoginWith({"Secret"})).Then([&](CDialog& dialog) {
+        listed = Listed(dialog.m_hWnd);
+        ui_test::PressKey(VK_RETURN);
+    });
+    OpenWindow();
+    ASSERT_FALSE(Closed());
+    ASSERT_EQ(listed.size(), 21u);
+    EXPECT_EQ(listed.front(), "keyfolio.sync-conflict-20261216-184510-ABCDEFG.dat");
+    EXPECT_EQ(listed[19], "keyfolio.sync-conflict-20261216-184529-ABCDEFG.dat");
+    EXPECT_EQ(listed.back(), "and 5 more");
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_CONFLICTS_KEPT});
+    ASSERT_EQ(m_boxes.Calls().size(), 1u);
+    const std::string& text = m_boxes.Calls()[0].text;
+    EXPECT_NE(text.find("-184529-ABCDEFG.dat, and 5 more."), std::string::npos) << text;
+    EXPECT_EQ(text.find("-184530-"), std::string::npos) << text;
 }
 
 } // namespace

@@ -262,7 +262,8 @@ TEST_F(ImportExport, WhatAnotherProgramSavedMeanwhileStays) {
 
 // 5
 TEST_F(ImportExport, ExportByTheKeyboardAlone) {
-    OpenWith({kBank, kMail});
+    const Entry formula = {"=cmd", {"+user", "-pw", "", "@url", ""}};
+    OpenWith({kBank, kMail, formula});
     const std::string csv = Csv("out.csv");
     m_boxes.Answer(IDYES).Answer(IDOK);
     {
@@ -274,9 +275,11 @@ TEST_F(ImportExport, ExportByTheKeyboardAlone) {
     EXPECT_EQ(m_boxes.Ids(), (std::vector<UINT>{IDS_EXPORT_WARNING, IDS_EXPORTED}));
     ASSERT_EQ(m_boxes.Calls().size(), 2u);
     EXPECT_EQ(m_boxes.Calls()[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
-    EXPECT_EQ(m_boxes.Calls()[1].text.rfind("2 entries were exported to " + csv + ".", 0), 0u)
+    EXPECT_EQ(m_boxes.Calls()[1].text.rfind("3 entries were exported to " + csv + ".", 0), 0u)
         << m_boxes.Calls()[1].text;
-    EXPECT_EQ(ReadText(csv), "Group,Title,Username,Password,URL,Notes\r\n"
+    // The byte-order mark for spreadsheets on Windows; formula starts marked.
+    EXPECT_EQ(ReadText(csv), "\xEF\xBB\xBFGroup,Title,Username,Password,URL,Notes\r\n"
+                             ",'=cmd,'+user,'-pw,'@url,\r\n"
                              ",Bank,alice,s3cret,http://bank.example,\"savings\r\nHint: pet\"\r\n"
                              ",Mail,bob,  two blanks  ,,\"line one\r\nline two\"\r\n");
 }

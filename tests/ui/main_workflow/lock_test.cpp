@@ -177,6 +177,8 @@ class Lock : public WorkflowTest {
     // that unlocks it.
     void ExpectLocked(CDialog& security) {
         EXPECT_TRUE(Dlg().IsLocked());
+        EXPECT_EQ(ui_test::Text(security.m_hWnd, IDC_SECURITY_PROMPT),
+                  "Keyfolio is locked.  Enter the master password:");
         EXPECT_EQ(GetWindow(security.m_hWnd, GW_OWNER), Hwnd()) << "over the main window";
         EXPECT_TRUE(AllDisabled(Hwnd()));
         EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION), std::vector<std::string>{});

@@ -211,7 +211,7 @@ const ChangeCase kChangeCases[] = {
      true,
      false,
      {IDS_NEED_CURRENT_PASSWORD},
-     "secret",
+     "",
      "Secret",
      "Secret",
      false},

@@ -85,7 +85,7 @@ class NoNewFiles : public FileLayer {
     CreateStatus CreateNew(const std::string&, std::unique_ptr<WritableFile>&) override {
         return CreateStatus::Failed;
     }
-    bool Replace(const std::string& from, const std::string& to) override {
+    ReplaceStatus Replace(const std::string& from, const std::string& to) override {
         return SystemFileLayer().Replace(from, to);
     }
     bool Remove(const std::string& path) override { return SystemFileLayer().Remove(path); }
@@ -365,7 +365,7 @@ class CursorAtReads : public FileLayer {
     CreateStatus CreateNew(const std::string& path, std::unique_ptr<WritableFile>& file) override {
         return SystemFileLayer().CreateNew(path, file);
     }
-    bool Replace(const std::string& from, const std::string& to) override {
+    ReplaceStatus Replace(const std::string& from, const std::string& to) override {
         return SystemFileLayer().Replace(from, to);
     }
     bool Remove(const std::string& path) override { return SystemFileLayer().Remove(path); }

@@ -78,7 +78,8 @@ TEST_F(SecurityChange, WrongCurrentPasswordOpensNothing) {
     EXPECT_TRUE(m_dialogs.Opened().empty());
     EXPECT_EQ(ReadBytes(m_folder.Path()), before);
     EXPECT_FALSE(m_dialog.HasEnded());
-    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "secret");
+    // Emptied for the next try, as after a wrong password at Login.
+    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "");
 }
 
 // 2

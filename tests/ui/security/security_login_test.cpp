@@ -4,7 +4,8 @@
 //    password, without trailing white space, stays set on the database.
 // 2. A file saved under a known password: the right password, other letter
 //    case, trailing and leading blanks, prefixes, empty passwords. A refused
-//    one shows 112 and leaves the dialog open with the field as typed.
+//    one shows 112 and leaves the dialog open with the field emptied and
+//    focused.
 // 3. Trailing white space of every kind the C library counts is dropped;
 //    other bytes (a no-break space) count.
 // 4. A damaged file: 102, the password is accepted and stays set, whatever
@@ -18,7 +19,11 @@
 //    139 naming 255, no 112 or 114, the field as typed and selected, the
 //    session untouched, nothing written.
 // 8. The dialog opens with an empty field holding the focus.
+// 9. By the keyboard: a wrong password and Enter, then the right one and
+//    Enter logs in (the field was emptied, nothing appended); Change
+//    Password cancelled gives the focus back to the field.
 #include "security_test_support.h"
+#include "support/keyboard_mouse.h"
 
 #include "ui/security_dlg.h"
 #include "ui/trim.h"
@@ -142,7 +147,9 @@ TEST(SecurityLoginTable, AcceptsExactlyTheStoredPassword) {
             ASSERT_EQ(boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
             EXPECT_EQ(boxes.Calls()[0].type, kWarning);
             EXPECT_EQ(boxes.Calls()[0].caption, "Keyfolio");
-            EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), row.typed);
+            // Emptied for the next try, the focus in it.
+            EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), "");
+            EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
         }
     }
 }
@@ -307,6 +314,36 @@ TEST_F(SecurityLogin, OpensEmptyWithFocusInField) {
     Open();
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "");
     EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, IDC_SECURITY_PASSWORD));
+}
+
+// 9
+// A wrong password typed on the keyboard, then the right one typed after
+// it: the second try is the right password alone, not appended to the first.
+// Cancel in Change Password brings the focus back to the field, so that
+// Enter logs in.
+TEST_F(SecurityLogin, KeyboardRetryAndEnterAfterAChangeCancelled) {
+    m_folder.MakeFile("Secret");
+    Open();
+    ASSERT_TRUE(ui_test::MakeForeground(m_hwnd));
+    SendMessageA(m_hwnd, WM_NEXTDLGCTL,
+                 reinterpret_cast<WPARAM>(GetDlgItem(m_hwnd, IDC_SECURITY_PASSWORD)), TRUE);
+    ui_test::TypeKeys("secret");
+    ui_test::PressKey(VK_RETURN);
+    ui_test::PumpInput();
+    ASSERT_FALSE(m_dialog.HasEnded());
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+    // Change with the right password, Change Password cancelled.
+    ui_test::TypeKeys("Secret");
+    ui_test::ModalDialogs dialogs;
+    dialogs.Then([](CDialog& change) { ui_test::Click(change.m_hWnd, IDCANCEL); });
+    ui_test::Click(m_hwnd, IDC_CHANGE);
+    ui_test::PumpInput();
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_SECURITY_PASSWORD) << "the focus stayed on Change";
+    ui_test::PressKey(VK_RETURN);
+    ui_test::PumpInput();
+    ASSERT_TRUE(m_dialog.HasEnded()) << "the right password after a wrong one did not log in";
+    EXPECT_EQ(m_dialog.Result(), IDOK);
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
 }
 
 } // namespace

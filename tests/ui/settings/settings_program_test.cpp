@@ -14,8 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -37,18 +36,14 @@ std::string BuiltProgram() {
     return Folder(Folder(Folder(self))) + "\\keyfolio.exe";
 }
 
-bool LoadsModule(DWORD process, const char* module) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
-    MODULEENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL more = Module32First(snapshot, &entry); more && !found;
-         more = Module32Next(snapshot, &entry))
-        found = lstrcmpiA(entry.szModule, module) == 0;
-    CloseHandle(snapshot);
-    return found;
+// Whether process `process` has loaded module `module` (lower case); the
+// process's modules must be listed (some are always there), so a listing
+// that failed is no answer.
+bool LoadsModule(HANDLE process, const char* module) {
+    const std::vector<LoadedModule> loaded = LoadedModules(process);
+    EXPECT_FALSE(loaded.empty()) << "the copy's modules can be listed";
+    return std::any_of(loaded.begin(), loaded.end(),
+                       [&](const LoadedModule& m) { return m.name == module; });
 }
 
 int ReadsAt(const std::string& path, const char* section, const char* key) {
@@ -80,7 +75,7 @@ TEST(ProgramSettingsFile, FirstStartTakesTheRedirectedCopyOverIntoTheRoamingFold
     ASSERT_TRUE(copy.Started());
     HWND security = WaitForDialog(copy.Id(), "Security");
     ASSERT_NE(security, nullptr);
-    EXPECT_FALSE(LoadsModule(copy.Id(), "shell32.dll"));
+    EXPECT_FALSE(LoadsModule(copy.Handle(), "shell32.dll"));
     EXPECT_EQ(ReadBytes(settings), earlier);
 
     PressButton(security, IDOK);

@@ -1,6 +1,7 @@
 #include "ui_test_support.h"
 
 #include "framework/app.h"
+#include "resource.h"
 #include "tests/windows/test_files.h"
 
 #include <commctrl.h>
@@ -111,6 +112,10 @@ std::vector<UINT> MessageBoxes::Ids() const {
 
 ModalDialogs::ModalDialogs() {
     test_services::SetDialogOpenedHandler([this](CDialog& dialog) {
+        // The wait for a key derivation ends by itself: left alone unless a
+        // test drives it.
+        if (dialog.TemplateId() == IDD_KEY_WAIT && !m_bDriveKeyWait)
+            return;
         m_opened.push_back(dialog.TemplateId());
         if (m_actions.empty()) {
             ++m_unexpected;

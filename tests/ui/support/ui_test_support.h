@@ -64,6 +64,13 @@ class ModalDialogs {
     // Forgets the actions no dialog has taken yet (a dialog that did not
     // come after all).
     void DropActions() { m_actions.clear(); }
+    // Makes the wait for a key derivation (IDD_KEY_WAIT) take actions as
+    // every other dialog does; otherwise it is left to end by itself and not
+    // recorded.
+    ModalDialogs& DriveKeyWait() {
+        m_bDriveKeyWait = true;
+        return *this;
+    }
     // Template numbers of the dialogs that opened, in order.
     const std::vector<UINT>& Opened() const { return m_opened; }
     int Unexpected() const { return m_unexpected; }
@@ -72,6 +79,7 @@ class ModalDialogs {
     std::deque<Action> m_actions;
     std::vector<UINT> m_opened;
     int m_unexpected = 0;
+    bool m_bDriveKeyWait = false;
 };
 
 // A folder of its own for a test's files, removed with everything in it.
