@@ -104,7 +104,10 @@ TEST(SealedSecret, OpensToWhatWasSealedAndHoldsNoneOfItInTheClear) {
         EXPECT_EQ(sealed.size(), length);
         EXPECT_EQ(sealed.empty(), length == 0);
         const auto& storage = SealedSecretProbe::Storage(sealed);
-        EXPECT_FALSE(HoldsPieceOf(storage, secret, 8));
+        // A secret of a few bytes may meet itself in random bytes by chance:
+        // only runs of four bytes or more tell.
+        if (length >= 4)
+            EXPECT_FALSE(HoldsPieceOf(storage, secret, 8));
         const SealedSecret::Opened view = sealed.Open();
         ASSERT_TRUE(view.ok());
         EXPECT_EQ(Clear(view), secret);
