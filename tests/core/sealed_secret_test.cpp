@@ -106,8 +106,9 @@ TEST(SealedSecret, OpensToWhatWasSealedAndHoldsNoneOfItInTheClear) {
         const auto& storage = SealedSecretProbe::Storage(sealed);
         // A secret of a few bytes may meet itself in random bytes by chance:
         // only runs of four bytes or more tell.
-        if (length >= 4)
+        if (length >= 4) {
             EXPECT_FALSE(HoldsPieceOf(storage, secret, 8));
+        }
         const SealedSecret::Opened view = sealed.Open();
         ASSERT_TRUE(view.ok());
         EXPECT_EQ(Clear(view), secret);
