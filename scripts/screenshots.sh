@@ -138,8 +138,9 @@ change=$(window "Change Password")
 shoot "$change" 2-change-password.png
 keys "$change" Escape
 sleep 0.5
-# Back in Security: to the password field, then Login (the default button).
-keys "$security" shift+Tab Return
+# Back in Security, the focus back in the password field: Login (the default
+# button).
+keys "$security" Return
 sleep 1
 shoot "$main" 3-main.png
 
