@@ -202,7 +202,7 @@ OpenOutcome KeeperSession::ReadAgain(std::unique_ptr<CInfoDatabase>* replaced) {
     return outcome;
 }
 
-bool KeeperSession::TakeBackOperation(std::unique_ptr<CInfoDatabase>& replaced) {
+bool KeeperSession::ReopenHeldBytes() {
     if (m_diskStatus != FileLayer::ReadStatus::Ok) {
         return false;
     }
@@ -220,7 +220,6 @@ bool KeeperSession::TakeBackOperation(std::unique_ptr<CInfoDatabase>& replaced) 
     } catch (const std::bad_alloc&) {
         return false;
     }
-    replaced = std::move(m_pDatabase);
     m_pDatabase = std::move(database);
     return true;
 }
@@ -308,10 +307,8 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
         // Still what the file holds. A file held by another program is to
         // be saved again once it lets go: the operation is taken back, so
         // that the same one applies anew then.
-        std::unique_ptr<CInfoDatabase> changed;
-        report.result = m_pDatabase->SaveMetFileInUse() && TakeBackOperation(changed)
-                            ? SaveResult::InUse
-                            : SaveResult::Failed;
+        report.result = m_pDatabase->SaveMetFileInUse() && ReopenHeldBytes() ? SaveResult::InUse
+                                                                             : SaveResult::Failed;
         return report;
     }
     m_diskStatus = FileLayer::ReadStatus::Ok;
@@ -339,15 +336,7 @@ bool KeeperSession::DropUnsaved() {
         m_pDatabase->RemoveAllEntries();
         return true;
     }
-    std::unique_ptr<CInfoDatabase> database = NewDatabase();
-    std::vector<unsigned char> bytes = m_diskBytes; // deciphered where it lies
-    const SecretText password(m_masterPassword.View());
-    if (database->OpenRead(password.c_str(), FileLayer::ReadStatus::Ok, std::move(bytes),
-                           &m_pDatabase->StrongFileKey()) != OpenResult::Opened) {
-        return false;
-    }
-    m_pDatabase = std::move(database);
-    return true;
+    return ReopenHeldBytes();
 }
 
 SaveReport KeeperSession::Add(const EntryTexts& texts) {

@@ -207,9 +207,10 @@ class KeeperSession {
     // Drops what an operation that was refused or whose save failed left in
     // the database: it is made again from the bytes the file held at the
     // last read or write (under the master password and key held, nothing
-    // derived). When there was no file to read then (a new file, or one that
-    // could not be read), the database keeps no entry. False, with the
-    // database as it was, when those bytes no longer open.
+    // derived; a damaged file as it read at first). When there was no file
+    // to read then (a new file, or one that could not be read), the database
+    // keeps no entry. False, with the database as it was, when those bytes
+    // no longer open.
     bool DropUnsaved();
 
     // Runs before each operation takes the save lock: lets a test change the
@@ -229,11 +230,12 @@ class KeeperSession {
     // `replaced` when given); on NewFile the entries held stay, to be
     // written by the next save; otherwise nothing changes.
     OpenOutcome ReadAgain(std::unique_ptr<CInfoDatabase>* replaced);
-    // After a save that the file's being in use stopped: the database is
-    // read again from the bytes the file still holds, the one the operation
-    // changed going to `replaced`. False (nothing changed) when the session
-    // holds no such bytes or they no longer open.
-    bool TakeBackOperation(std::unique_ptr<CInfoDatabase>& replaced);
+    // Makes the database again from the bytes the file held at the last read
+    // or write, under the master password and key held (a damaged file reads
+    // as it did at first): what an operation changed since goes. False
+    // (nothing changed) when the session holds no such bytes or they no
+    // longer open.
+    bool ReopenHeldBytes();
     std::unique_ptr<CInfoDatabase> NewDatabase() const;
     FileLayer& Files() const;
 
