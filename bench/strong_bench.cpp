@@ -104,7 +104,7 @@ void StrongLogin(benchmark::State& state) {
             return argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, kPassword,
                                      sizeof kPassword - 1, salt, sizeof salt, key,
                                      sizeof key) == ARGON2_OK &&
-                   std::equal(std::begin(key), std::end(key), std::begin(fileKey.key));
+                   std::equal(std::begin(key), std::end(key), fileKey.OpenKey().data());
         });
     state.counters["memory_kib"] = cost.memoryKiB;
     state.counters["passes"] = cost.passes;

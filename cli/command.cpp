@@ -16,7 +16,8 @@ void CommandRun::Print(std::string_view line) {
     Io().Out(text);
 }
 
-bool CommandRun::ToCodePage(std::string_view utf8, std::string_view what, std::string& text) {
+bool CommandRun::ToCodePage(std::string_view utf8, std::string_view what, std::string& text,
+                            bool whatIsPlural) {
     // A code page never needs more bytes than UTF-8: the text (perhaps a
     // password) is never moved while it grows.
     text.reserve(text.size() + utf8.size());
@@ -24,10 +25,11 @@ bool CommandRun::ToCodePage(std::string_view utf8, std::string_view what, std::s
     case CodePageConversion::Ok:
         return true;
     case CodePageConversion::InvalidUtf8:
-        Error(std::string(what) + " is not valid UTF-8");
+        Error(std::string(what) + (whatIsPlural ? " are" : " is") + " not valid UTF-8");
         return false;
     case CodePageConversion::NotInCodePage:
-        Error(std::string(what) + " holds a character that " + CodePageName() + " cannot hold");
+        Error(std::string(what) + (whatIsPlural ? " hold" : " holds") + " a character that " +
+              CodePageName() + " cannot hold");
         return false;
     }
     return false;

@@ -27,8 +27,9 @@ struct CommandRun {
     void Print(std::string_view line);
     // The text of an operand, option value or other UTF-8 text in the
     // database's code page; false after an error naming `what` has been
-    // written.
-    bool ToCodePage(std::string_view utf8, std::string_view what, std::string& text);
+    // written (`whatIsPlural` when it names many: "the comments are").
+    bool ToCodePage(std::string_view utf8, std::string_view what, std::string& text,
+                    bool whatIsPlural = false);
     // The UTF-8 form of a code page text (a text the code page cannot hold
     // in full shows its bytes as they are).
     static std::string ToUtf8(std::string_view text);
@@ -52,6 +53,7 @@ const CommandInfo* FindCommand(std::string_view name);
 
 // The commands.
 int RunList(CommandRun& run);
+int RunSearch(CommandRun& run);
 int RunMerge(CommandRun& run);
 int RunConflicts(CommandRun& run);
 int RunShow(CommandRun& run);
@@ -63,3 +65,4 @@ int RunPasswd(CommandRun& run);
 int RunExport(CommandRun& run);
 int RunImport(CommandRun& run);
 int RunProtect(CommandRun& run);
+int RunTotp(CommandRun& run);

@@ -37,6 +37,12 @@ std::span<const unsigned char> BytesOf(const std::string& text) {
     return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
+// Why `shown` cannot be imported: "in.csv line 3: ..." or "in.csv: it is
+// not a CSV file ...".
+std::string NotImportedText(const std::string& shown, const CsvError& error) {
+    return shown + (error.line == 0 ? ": " : " ") + CsvErrorText(error) + "; nothing imported";
+}
+
 bool ParsePolicy(const std::string& text, DuplicatePolicy& policy) {
     if (text == "skip") {
         policy = DuplicatePolicy::Skip;
@@ -170,8 +176,7 @@ int RunImport(CommandRun& run) {
             return kExitInterrupted;
         }
         if (!read) {
-            run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
-                      "; nothing imported");
+            run.Error(NotImportedText(shownPath, error));
             return kExitUnreadable;
         }
     }
@@ -204,8 +209,7 @@ int RunImport(CommandRun& run) {
         return kExitInterrupted;
     }
     if (!parsed) {
-        run.Error(shownPath + " line " + std::to_string(error.line) + ": " + error.message +
-                  "; nothing imported");
+        run.Error(NotImportedText(shownPath, error));
         return kExitUnreadable;
     }
     const bool ran = saved.result == SaveResult::Saved || saved.result == SaveResult::Refused ||
@@ -224,6 +228,12 @@ int RunImport(CommandRun& run) {
         }
     }
     if (saved.result == SaveResult::Refused) {
+        if (report.duplicatesRefused > 0) {
+            run.Error(
+                "give --on-duplicate skip, replace or rename for the " +
+                CountedText(static_cast<std::size_t>(report.duplicatesRefused), "row", "rows") +
+                " whose description exists already");
+        }
         run.Error("nothing imported: " + std::to_string(report.refusals.size()) +
                   " row(s) refused (give --skip-bad-rows to import the others)");
         return kExitNotFound;

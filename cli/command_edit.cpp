@@ -32,7 +32,7 @@ int ApplyTextOptions(CommandRun& run, EntryInput& texts) {
         if (const auto value = run.arguments.Value(option.option)) {
             std::string& text = texts.Text(option.field);
             WipeText(text);
-            if (!run.ToCodePage(*value, option.what, text)) {
+            if (!run.ToCodePage(*value, option.what, text, InfoOf(option.field).labelPlural)) {
                 return kExitUsage;
             }
         }

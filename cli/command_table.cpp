@@ -16,6 +16,7 @@ namespace {
 constexpr OptionSpec kListOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--long", false}};
 constexpr OptionSpec kShowOptions[] = {
     KEYFOLIO_COMMON_OPTIONS, {"--field", true}, {"--show-password", false}};
+constexpr OptionSpec kTotpOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--seconds", false}};
 constexpr OptionSpec kRemoveOptions[] = {KEYFOLIO_COMMON_OPTIONS, {"--yes", false}};
 constexpr OptionSpec kPasswdOptions[] = {KEYFOLIO_COMMON_OPTIONS};
 constexpr OptionSpec kProtectOptions[] = {KEYFOLIO_COMMON_OPTIONS};
@@ -71,6 +72,13 @@ const std::vector<CommandInfo>& Table() {
          "Prints every description, sorted as the window's list sorts them.\n"
          "  --long                  add the user name and the URL, separated by tabs\n",
          kListOptions, 0, RunList},
+        {"search", "the entries whose texts hold every word given", "search WORD... [--long]",
+         "Prints the description of every entry whose description, user name, URL, hint\n"
+         "or comments hold each WORD (letter case ignored; the words may be in different\n"
+         "fields; never the password), sorted as list sorts them. No entry matching exits\n"
+         "with 4.\n"
+         "  --long                  add the user name and the URL, separated by tabs\n",
+         kListOptions, kOneOrMoreOperands, RunSearch},
         {"show", "one entry's fields", "show DESCRIPTION [--field NAME | --show-password]",
          "Prints the entry's six fields; the password is masked unless --show-password is\n"
          "given.\n"
@@ -78,6 +86,16 @@ const std::vector<CommandInfo>& Table() {
          "                          password, hint, url, comments), for scripts\n"
          "  --show-password         show the password in the listing\n",
          kShowOptions, 1, RunShow},
+        {"totp", "an entry's current one-time code", "totp DESCRIPTION [--seconds]",
+         "Prints the entry's current one-time code (RFC 6238), made from the secret in its\n"
+         "comments: an otpauth://totp/ URI on a line of its own or after a column's name\n"
+         "(\"TOTP: otpauth://...\", as imports write it), a base32 secret after \"otp:\",\n"
+         "\"TOTP:\" or \"login_totp:\", or the lines \"TOTP Seed: ...\" and\n"
+         "\"TOTP Settings: PERIOD;DIGITS\". SHA1, SHA256 or SHA512, 6 to 8 digits, a period\n"
+         "of 1 to 300 seconds. An entry without one exits with 4; a secret that is\n"
+         "malformed is refused with what is wrong and exits with 1, never with a code.\n"
+         "  --seconds               also the seconds until the code changes, after a tab\n",
+         kTotpOptions, 1, RunTotp},
         {"add", "a new entry",
          "add DESCRIPTION [--user TEXT] [--url TEXT] [--hint TEXT] [--comments TEXT]\n"
          "                 [--generate [RULES]]",
@@ -124,15 +142,17 @@ const std::vector<CommandInfo>& Table() {
          "Adds the rows of a CSV file. The header row (names in any order and case) tells\n"
          "the layout: export's (Group, Title, Username, Password, URL, Notes), a browser's\n"
          "(name, url, username, password, note; or url, username, password, httpRealm,\n"
-         "...), a vault's (folder, name, login_uri, login_username, login_password,\n"
-         "login_totp, ...) or a desktop keeper's (Account, Login Name, Password, Web Site,\n"
-         "Comments). Columns without a field go into the comments under their names.\n"
-         "A Group's first component (the root group) is dropped, the rest goes before the\n"
-         "title: \"Passwords/Work\" + \"Mail\" gives \"Work/Mail\". Refused rows are\n"
-         "reported with their line; then nothing is saved.\n"
+         "...: the title is the host, or \"realm (host)\" with an httpRealm), a vault's\n"
+         "(folder, name, login_uri, login_username, login_password, login_totp, ...) or a\n"
+         "desktop keeper's (Account, Login Name, Password, Web Site, Comments). Columns\n"
+         "without a field, and a vault's other URLs, go into the comments under their\n"
+         "names. A Group's first component (the root group) is dropped, the rest goes\n"
+         "before the title: \"Passwords/Work\" + \"Mail\" gives \"Work/Mail\". Refused rows\n"
+         "are reported with their line; then nothing is saved.\n"
          "  --on-duplicate skip     leave out rows whose description exists\n"
          "  --on-duplicate replace  let them replace the entry\n"
-         "  --on-duplicate rename   add them as \"Title (2)\", \"Title (3)\", ...\n"
+         "  --on-duplicate rename   add them as \"Title (2)\", \"Title (3)\", ... (the first\n"
+         "                          free number; a row \"Title (2)\" goes on from \"Title\")\n"
          "  --skip-bad-rows         import the acceptable rows when others are refused\n",
          kImportOptions, 0, RunImport},
         {"protect", "switches to strong protection (classic: only for earlier versions)",

@@ -1,4 +1,4 @@
-// The commands that only read: list and show.
+// The commands that only read: list, search and show.
 #include "cli/command.h"
 #include "cli/entry_command.h"
 #include "transfer/entry_fields.h"
@@ -8,7 +8,11 @@
 #include "cli/system_text.h"
 
 #include "database/info_entry.h"
+#include "keeper/entry_search.h"
+#include "description_order.h"
 #include "scoped_wipe.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +59,21 @@ std::string Escaped(std::string_view text) {
     return result;
 }
 
+// The line list prints for the entry `description`: the description, and
+// with `details` its user name and URL (escaped, tab-separated).
+std::string ListLine(const CInfoDatabase& database, const std::string& description, bool details) {
+    std::string line = CommandRun::ToUtf8(description);
+    if (details) {
+        const CInfoEntry* entry = database.FindEntry(description.c_str());
+        line = Escaped(line);
+        line += '\t';
+        line += Escaped(CommandRun::ToUtf8(entry != nullptr ? entry->UserName() : ""));
+        line += '\t';
+        line += Escaped(CommandRun::ToUtf8(entry != nullptr ? entry->Url() : ""));
+    }
+    return line;
+}
+
 } // namespace
 
 int RunList(CommandRun& run) {
@@ -65,17 +84,53 @@ int RunList(CommandRun& run) {
     }
     KeeperSession& file = *opened;
     const bool details = run.arguments.Has("--long");
+    // Two texts of every entry are read: the text key is unsealed once.
+    const auto keepTextsOpen = file.Database().KeepTextsOpen();
     for (const std::string& description : SortedDescriptions(file.Database())) {
-        std::string line = CommandRun::ToUtf8(description);
-        if (details) {
-            const CInfoEntry* entry = file.Database().FindEntry(description.c_str());
-            line = Escaped(line);
-            line += '\t';
-            line += Escaped(CommandRun::ToUtf8(entry != nullptr ? entry->UserName() : ""));
-            line += '\t';
-            line += Escaped(CommandRun::ToUtf8(entry != nullptr ? entry->Url() : ""));
+        run.Print(ListLine(file.Database(), description, details));
+    }
+    return kExitOk;
+}
+
+int RunSearch(CommandRun& run) {
+    // The words in the database's code page, all operands as one query.
+    std::string query;
+    for (const std::string& operand : run.arguments.operands) {
+        std::string words;
+        if (!run.ToCodePage(operand, "the words to search for", words)) {
+            return kExitUsage;
         }
-        run.Print(line);
+        query += words;
+        query += ' ';
+    }
+    const EntryQuery wanted(query);
+    if (wanted.Empty()) {
+        run.Error("nothing to search for: give at least one word");
+        return kExitUsage;
+    }
+    SecretSource secrets(run);
+    std::unique_ptr<KeeperSession> opened;
+    if (const int code = OpenCommandDatabase(run, secrets, opened, false)) {
+        return code;
+    }
+    const CInfoDatabase& database = opened->Database();
+    std::vector<std::string> found;
+    for (const CInfoEntry* entry : FindEntries(database, wanted)) {
+        const std::string_view description = entry->DescriptionView();
+        found.emplace_back(description.substr(0, description.find('\0')));
+    }
+    if (found.empty()) {
+        std::string given;
+        for (const std::string& operand : run.arguments.operands) {
+            given += given.empty() ? operand : " " + operand;
+        }
+        run.Error("no entry matches '" + given + "'");
+        return kExitNotFound;
+    }
+    std::sort(found.begin(), found.end(), DescriptionBefore);
+    const bool details = run.arguments.Has("--long");
+    for (const std::string& description : found) {
+        run.Print(ListLine(database, description, details));
     }
     return kExitOk;
 }

@@ -88,7 +88,8 @@ if(FRAMEWORK_SOURCES AND UI_SOURCES AND EXISTS ${KEYFOLIO_RC})
 
     add_library(keyfolio_res OBJECT ${KEYFOLIO_RC})
 
-    add_executable(keyfolio WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp $<TARGET_OBJECTS:keyfolio_res>)
+    add_executable(keyfolio WIN32 ${CMAKE_SOURCE_DIR}/app/main.cpp
+                            ${CMAKE_SOURCE_DIR}/app/quiet_terminate.cpp $<TARGET_OBJECTS:keyfolio_res>)
     target_link_libraries(keyfolio PRIVATE keyfolio_ui)
     # The program ships as one small file: unused code and data are dropped
     # at link time, and the debug information goes into keyfolio.debug

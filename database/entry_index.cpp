@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -492,7 +493,7 @@ CInfoEntry* EntryIndex::Add(const EntryTexts& texts) {
     }
     CInfoEntry* entry = NewEntry();
     try {
-        entry->SetTexts(texts, m_blocks);
+        StoreTexts(entry, texts);
     } catch (...) {
         FreeEntry(entry);
         throw;
@@ -506,9 +507,26 @@ CInfoEntry* EntryIndex::Add(const EntryTexts& texts) {
     return entry;
 }
 
+void EntryIndex::StoreTexts(CInfoEntry* entry, const EntryTexts& texts) {
+    if (!m_textKey.Held()) {
+        m_textKey.MakeRandom();
+    }
+    const EntryTextKey::Use key(m_textKey);
+    if (!key.ok()) {
+        // Its sealed bytes no longer unseal: nothing can be stored under it.
+        throw std::bad_alloc();
+    }
+    entry->SetTexts(texts, m_blocks, m_textKey, key.Stream());
+}
+
 void EntryIndex::Change(CInfoEntry* entry, const EntryTexts& texts) {
     RemoveFromOrder(entry);
-    entry->SetTexts(texts, m_blocks);
+    try {
+        StoreTexts(entry, texts);
+    } catch (...) {
+        InsertInOrder(entry);
+        throw;
+    }
     InsertInOrder(entry);
 }
 
@@ -518,10 +536,9 @@ void EntryIndex::Erase(CInfoEntry* entry) {
 }
 
 void EntryIndex::Clear() {
-    // Texts that were deciphered are cleared, in the store and in the
-    // entries' own blocks; what stays in the store is as the file holds it,
-    // but for the descriptions. The chunks stay for the entries of the next
-    // load.
+    // The entries' own blocks are cleared; what stays in the store is as the
+    // file holds it, but for the descriptions. The chunks stay for the
+    // entries of the next load.
     for (std::size_t chunk = 0; chunk < m_nChunksInUse; ++chunk) {
         for (std::size_t i = 0; i < kChunkEntries; ++i) {
             m_chunks[chunk][i].Release();
@@ -538,7 +555,7 @@ void EntryIndex::Clear() {
         m_spare = std::move(m_store);
     }
     m_store = {};
-    m_pStoreCipher.reset();
+    m_textKey.Wipe();
 }
 
 void EntryIndex::KeepSpareBuffer(std::vector<unsigned char>&& bytes) {
@@ -551,8 +568,9 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
                       const CXorKey& key, std::size_t& used) {
     Clear();
     m_store = std::move(bytes);
-    m_pStoreCipher = std::make_unique<CXorStream>(key);
-    const CXorStream& stream = *m_pStoreCipher;
+    // The walk is in the clear only for the deciphering of the descriptions.
+    const CXorStream stream(key);
+    m_textKey.Take(stream);
     unsigned char* const data = m_store.data();
     const std::size_t size = m_store.size();
     // Every record takes at least six bytes, so a count larger than the
@@ -601,13 +619,13 @@ bool EntryIndex::Load(std::vector<unsigned char>&& bytes, std::size_t start, std
             // compared next is this one).
             CInfoEntry* held = m_order.back();
             m_nRecordBytes -= held->RecordLength();
-            held->SetRecord(data + at, end - at, &stream);
+            held->SetRecord(data + at, end - at, m_textKey);
             m_nRecordBytes += held->RecordLength();
             previous = description;
         } else {
             sorted = sorted && order < 0;
             CInfoEntry* entry = NewEntry();
-            entry->SetRecord(data + at, end - at, &stream);
+            entry->SetRecord(data + at, end - at, m_textKey);
             m_order.push_back(entry);
             m_nRecordBytes += entry->RecordLength();
             previous = description;

@@ -1,11 +1,14 @@
 // The entries of the database, owned here, in one flat array in the order of
 // their keys: the order of the file and of every walk, and the index that a
 // search halves its way through. Keys are unique. The entries of a file that
-// was read keep their texts in the file's bytes, deciphered where they were
-// read to; the entries live in chunks, so that an entry stays where it is
-// until it is freed.
+// was read keep their texts in the file's bytes, the descriptions deciphered
+// where they were read to and the other texts as the file had them; the
+// texts of entries added or changed are held enciphered with the same walk
+// (the entry text key). The entries live in chunks, so that an entry stays
+// where it is until it is freed.
 #pragma once
 
+#include "database/entry_text_key.h"
 #include "database/info_entry.h"
 
 #include <cstddef>
@@ -60,18 +63,18 @@ class EntryIndex {
 
     // Replaces every entry with those of `count` records that follow each
     // other from `start` in `bytes`, enciphered with `key`; `bytes` is kept as
-    // the entries' store. Each description is deciphered in place; the other
-    // texts stay enciphered until they are asked for (and are cleared when
-    // the entries go, once deciphered).
+    // the entries' store, and the walk of `key` becomes the entry text key
+    // (sealed). Each description is deciphered in place; the other texts
+    // stay enciphered.
     // A later record under a key already read takes the earlier one's place.
     // `used` tells how many bytes the complete records took; false when the
     // bytes end inside a record (the records before it are held).
     bool Load(std::vector<unsigned char>&& bytes, std::size_t start, std::uint32_t count,
               const CXorKey& key, std::size_t& used);
 
-    // The walk that texts in the store are enciphered with, or null when no
-    // file was read.
-    const CXorStream* StoreCipher() const { return m_pStoreCipher.get(); }
+    // The key that the texts after the descriptions are enciphered with;
+    // none is held while there are no entries.
+    const EntryTextKey& TextKey() const { return m_textKey; }
     // The end of the file's bytes that loaded entries lie in.
     const unsigned char* StoreEnd() const { return m_store.data() + m_store.size(); }
 
@@ -91,6 +94,10 @@ class EntryIndex {
 
   private:
     CInfoEntry* NewEntry();
+    // Gives `entry` the texts, enciphered with the entry text key (a random
+    // one made first when none is held); throws std::bad_alloc when no key
+    // could be had.
+    void StoreTexts(CInfoEntry* entry, const EntryTexts& texts);
     void FreeEntry(CInfoEntry* entry);
     // The position of the first entry whose key is not before `key`.
     std::size_t LowerBound(std::string_view key) const;
@@ -131,7 +138,7 @@ class EntryIndex {
     // cleared memory of the ones before.
     std::vector<unsigned char> m_store;
     std::vector<unsigned char> m_spare;
-    std::unique_ptr<CXorStream> m_pStoreCipher;
+    EntryTextKey m_textKey;
 
     // Every entry but those waiting, in the order of their keys.
     mutable std::vector<CInfoEntry*> m_order;

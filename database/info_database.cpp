@@ -60,6 +60,20 @@ CXorKey KeyOver(const CountedString& bytes) {
     return CXorKey{bytes.text, bytes.length};
 }
 
+CXorKey KeyOver(const SealedSecret::Opened& bytes) {
+    return CXorKey{bytes.data(), static_cast<int>(bytes.size())};
+}
+
+std::string_view ViewOf(const SealedSecret::Opened& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A file key in a local that is cleared when it goes.
+struct FileKeyBytes {
+    CountedString key;
+    ~FileKeyBytes() { key.Wipe(); }
+};
+
 } // namespace
 
 CInfoDatabase::CInfoDatabase(std::string path)
@@ -70,25 +84,19 @@ CInfoDatabase::CInfoDatabase(std::string path)
 
 CInfoDatabase::~CInfoDatabase() {
     RemoveAllEntries();
-    m_masterPassword.Wipe();
-    m_fileKey.Wipe();
-    m_strongKey.Wipe();
+    m_key.Wipe();
 }
 
 FileLayer& CInfoDatabase::Files() {
     return m_pFileLayer != nullptr ? *m_pFileLayer : SystemFileLayer();
 }
 
-CXorKey CInfoDatabase::FileKeyCipher() const {
-    return KeyOver(m_fileKey);
+void CInfoDatabase::TakePassword(const char* password) {
+    m_key.SetPassword(password != nullptr ? std::string_view(password) : std::string_view());
 }
 
-void CInfoDatabase::TakePassword(const char* password) {
-    // The old password's bytes go, all of them; `password` may lie inside it.
-    const SecretText given(password);
-    m_masterPassword.Wipe();
-    m_strongKey.Wipe();
-    StoreBytes(m_masterPassword, given.c_str());
+EntryTextKey::Use CInfoDatabase::KeepTextsOpen() const {
+    return EntryTextKey::Use(m_entries->TextKey());
 }
 
 OpenResult CInfoDatabase::Open(const char* password) {
@@ -108,6 +116,23 @@ OpenResult CInfoDatabase::OpenRead(const char* password, FileLayer::ReadStatus s
                                    std::vector<unsigned char>&& bytes, const StrongKey* knownKey) {
     TakePassword(password);
     m_pKnownKey = knownKey;
+    return ReadUnderKey(status, std::move(bytes));
+}
+
+OpenResult CInfoDatabase::OpenRead(const MasterKey& key, FileLayer::ReadStatus status,
+                                   std::vector<unsigned char>&& bytes) {
+    // The known key is the copy's own until the read looks at it.
+    MasterKey given;
+    given.CopyFrom(key);
+    m_key.TakeFrom(given);
+    StrongKey known;
+    known.TakeFrom(m_key.Strong());
+    m_pKnownKey = &known;
+    return ReadUnderKey(status, std::move(bytes));
+}
+
+OpenResult CInfoDatabase::ReadUnderKey(FileLayer::ReadStatus status,
+                                       std::vector<unsigned char>&& bytes) {
     m_bDerivationCancelled = false;
     const bool loaded = Load(status, std::move(bytes));
     m_pKnownKey = nullptr;
@@ -128,12 +153,13 @@ DerivationOutcome CInfoDatabase::StartStrong() {
 DerivationOutcome CInfoDatabase::DeriveNewKey() {
     unsigned char salt[kStrongSaltLength];
     StrongKdfParameters kdf;
-    if (!NewStrongKeyParameters(salt, kdf)) {
-        m_strongKey.Wipe();
+    StrongKey& strong = m_key.Strong();
+    const SealedSecret::Opened password = m_key.OpenPassword();
+    if (!password.ok() || !NewStrongKeyParameters(salt, kdf)) {
+        strong.Wipe();
         return DerivationOutcome::Failed;
     }
-    return DeriveThrough(m_pDerivation, {m_strPath, m_masterPassword.View(), salt, kdf, true},
-                         m_strongKey);
+    return DeriveThrough(m_pDerivation, {m_strPath, ViewOf(password), salt, kdf, true}, strong);
 }
 
 bool CInfoDatabase::HasProtection(FileFormat format) const {
@@ -141,23 +167,20 @@ bool CInfoDatabase::HasProtection(FileFormat format) const {
         return false;
     }
     // A strong file whose key comes from PBKDF2 is renewed with Argon2id.
+    const StrongKey& strong = m_key.Strong();
     return format == FileFormat::Classic ||
-           !(m_strongKey.derived && m_strongKey.kdf.kdf != StrongKdf::Argon2id);
+           !(strong.derived && strong.kdf.kdf != StrongKdf::Argon2id);
 }
 
 bool CInfoDatabase::ChangePassword(const char* password) {
-    CountedString previous = m_masterPassword;
-    StrongKey previousKey;
-    previousKey.TakeFrom(m_strongKey);
+    MasterKey previous;
+    previous.TakeFrom(m_key);
     TakePassword(password);
     const bool saved = Save();
     if (!saved) {
         // The file still holds what it held, under the previous password.
-        m_masterPassword.Wipe();
-        m_masterPassword = previous;
-        m_strongKey.TakeFrom(previousKey);
+        m_key.TakeFrom(previous);
     }
-    previous.Wipe();
     return saved;
 }
 
@@ -189,7 +212,7 @@ bool CInfoDatabase::Load(FileLayer::ReadStatus status, std::vector<unsigned char
 
 bool CInfoDatabase::LoadClassic(std::vector<unsigned char>&& bytes) {
     m_format = FileFormat::Classic;
-    m_strongKey.Wipe();
+    m_key.Strong().Wipe();
     std::size_t rest = 0;
     const bool complete = LoadContent(std::move(bytes), rest);
     // Bytes after the last announced entry are never written by this
@@ -200,7 +223,8 @@ bool CInfoDatabase::LoadClassic(std::vector<unsigned char>&& bytes) {
 
 bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
     m_format = FileFormat::Strong;
-    m_strongKey.Wipe();
+    StrongKey& strong = m_key.Strong();
+    strong.Wipe();
     // Whatever happens, the file is kept before a save replaces it, unless
     // it was read in full.
     m_bKeepFileBeforeSave = true;
@@ -210,11 +234,14 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
     }
     if (m_pKnownKey != nullptr && m_pKnownKey->FitsHeader(header)) {
         // Derived before from the same password, salt and parameters.
-        m_strongKey.CopyFrom(*m_pKnownKey);
+        strong.CopyFrom(*m_pKnownKey);
     } else {
-        switch (DeriveThrough(m_pDerivation,
-                              {m_strPath, m_masterPassword.View(), header.salt, header.kdf},
-                              m_strongKey)) {
+        const SealedSecret::Opened password = m_key.OpenPassword();
+        if (!password.ok()) {
+            return false;
+        }
+        switch (DeriveThrough(m_pDerivation, {m_strPath, ViewOf(password), header.salt, header.kdf},
+                              strong)) {
         case DerivationOutcome::Derived:
             break;
         case DerivationOutcome::Cancelled:
@@ -227,10 +254,10 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
     std::vector<unsigned char> plain;
     ScopedWipe clearPlain(plain);
     plain.reserve(bytes.size());
-    if (!OpenStrongFile(bytes, header, m_strongKey, plain)) {
+    if (!OpenStrongFile(bytes, header, strong, plain)) {
         // Not this password's file, or changed since it was written: nothing
         // of it is read, and the password is not taken.
-        m_strongKey.Wipe();
+        strong.Wipe();
         m_verification.Wipe();
         return true;
     }
@@ -245,25 +272,26 @@ bool CInfoDatabase::LoadStrong(std::span<const unsigned char> bytes) {
 bool CInfoDatabase::LoadContent(std::vector<unsigned char>&& bytes, std::size_t& rest) {
     CByteArchive ar = CByteArchive::Loading(bytes);
     std::int32_t count = 0;
-    if (!LoadHeader(ar, count)) {
+    FileKeyBytes fileKey;
+    if (!LoadHeader(ar, count, fileKey.key)) {
         rest = ar.Remaining();
         return false;
     }
-    // The entries' texts are deciphered where they were read to, and stay
-    // there.
+    // The entries' texts stay where they were read to; the walk of the file
+    // key becomes the entry text key, and the file key itself goes.
     const std::size_t start = bytes.size() - ar.Remaining();
     const std::size_t entryBytes = ar.Remaining();
     std::size_t used = 0;
     // A negative count announces no entries.
     const std::uint32_t announced = count < 0 ? 0 : static_cast<std::uint32_t>(count);
     const bool complete =
-        m_entries->Load(std::move(bytes), start, announced, FileKeyCipher(), used);
+        m_entries->Load(std::move(bytes), start, announced, KeyOver(fileKey.key), used);
     m_nCount = static_cast<std::int32_t>(m_entries->Size());
     rest = entryBytes - used;
     return complete;
 }
 
-bool CInfoDatabase::LoadHeader(CByteArchive& ar, std::int32_t& count) {
+bool CInfoDatabase::LoadHeader(CByteArchive& ar, std::int32_t& count, CountedString& fileKey) {
     std::uint16_t version = 0;
     if (!ar.ReadUInt16(version)) {
         return false;
@@ -280,23 +308,25 @@ bool CInfoDatabase::LoadHeader(CByteArchive& ar, std::int32_t& count) {
     }
     m_nReserved = reserved;
 
-    CountedString key;
-    if (!ReadCounted(ar, key)) {
-        key.Wipe();
+    if (!ReadCounted(ar, fileKey)) {
         return false;
     }
-    if (m_masterPassword.length > 0) {
-        KeyOver(m_masterPassword).Apply(key.text, key.length);
+    {
+        const SealedSecret::Opened password = m_key.OpenPassword();
+        if (!password.ok()) {
+            return false;
+        }
+        if (password.size() > 0) {
+            KeyOver(password).Apply(fileKey.text, fileKey.length);
+        }
     }
-    m_fileKey = key;
-    key.Wipe();
 
     CountedString verification;
     if (!ReadCounted(ar, verification)) {
         return false;
     }
-    if (m_fileKey.length > 0) {
-        FileKeyCipher().Apply(verification.text, verification.length);
+    if (fileKey.length > 0) {
+        KeyOver(fileKey).Apply(verification.text, verification.length);
     }
     m_verification = verification;
     return true;
@@ -306,12 +336,18 @@ std::size_t CInfoDatabase::FileSize() const {
     return kHeaderLength + m_entries->RecordBytes();
 }
 
-void CInfoDatabase::WriteContent(unsigned char* out, const unsigned char* end) {
-    m_fileKey.length = kFileKeyLength;
+bool CInfoDatabase::WriteContent(unsigned char* out, const unsigned char* end) {
+    const SealedSecret::Opened password = m_key.OpenPassword();
+    const EntryTextKey::Use store = KeepTextsOpen();
+    if (!password.ok() || (m_entries->Size() > 0 && !store.ok())) {
+        return false;
+    }
+    FileKeyBytes fileKey;
+    fileKey.key.length = kFileKeyLength;
     if (m_pTickSource != nullptr) {
-        FillRandomBytesFrom(m_pTickSource(), m_fileKey.text, kFileKeyLength);
+        FillRandomBytesFrom(m_pTickSource(), fileKey.key.text, kFileKeyLength);
     } else {
-        FillRandomBytes(m_fileKey.text, kFileKeyLength);
+        FillRandomBytes(fileKey.key.text, kFileKeyLength);
     }
 
     const auto putUInt = [&out](std::uint32_t value, int bytes) {
@@ -324,35 +360,37 @@ void CInfoDatabase::WriteContent(unsigned char* out, const unsigned char* end) {
     putUInt(m_nReserved, 4);
     // Under an empty master password the key goes to the file as it is.
     *out++ = kFileKeyLength;
-    std::memcpy(out, m_fileKey.text, kFileKeyLength);
-    if (m_masterPassword.length > 0) {
-        KeyOver(m_masterPassword).Apply(out, kFileKeyLength);
+    std::memcpy(out, fileKey.key.text, kFileKeyLength);
+    if (password.size() > 0) {
+        KeyOver(password).Apply(out, kFileKeyLength);
     }
     out += kFileKeyLength;
     *out++ = kVerificationLength;
-    const CXorStream stream(FileKeyCipher());
+    const CXorStream stream(KeyOver(fileKey.key));
     stream.ApplyTo(reinterpret_cast<const unsigned char*>(kVerificationText), out,
                    kVerificationLength);
     out += kVerificationLength;
+    // The texts after the descriptions go from the entry text key's walk to
+    // the file's in one step.
     std::optional<CXorStream> fromStore;
-    if (const CXorStream* store = m_entries->StoreCipher()) {
-        fromStore.emplace(*store, stream);
+    if (store.ok()) {
+        fromStore.emplace(store.Stream(), stream);
     }
-    const CInfoEntry::FileCipher cipher{stream, fromStore ? &*fromStore : nullptr,
+    const CInfoEntry::FileCipher cipher{stream, fromStore ? *fromStore : stream,
                                         m_entries->StoreEnd()};
     for (const CInfoEntry* entry : m_entries->InOrder()) {
         entry->WriteFileRecord(out, end, cipher);
         out += entry->RecordLength();
     }
+    return true;
 }
 
 bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
     if (m_format == FileFormat::Classic) {
         file.resize(FileSize());
-        WriteContent(file.data(), file.data() + file.size());
-        return true;
+        return WriteContent(file.data(), file.data() + file.size());
     }
-    if (!m_strongKey.derived && DeriveNewKey() != DerivationOutcome::Derived) {
+    if (!m_key.Strong().derived && DeriveNewKey() != DerivationOutcome::Derived) {
         return false;
     }
     // The classic bytes are cleared once sealed; made in full at once, they
@@ -360,8 +398,8 @@ bool CInfoDatabase::FileContent(std::vector<unsigned char>& file) {
     std::vector<unsigned char> plain;
     ScopedWipe clearPlain(plain);
     plain.resize(FileSize());
-    WriteContent(plain.data(), plain.data() + plain.size());
-    return SealStrongFile(m_strongKey, plain, file);
+    return WriteContent(plain.data(), plain.data() + plain.size()) &&
+           SealStrongFile(m_key.Strong(), plain, file);
 }
 
 bool CInfoDatabase::Save() {
@@ -410,20 +448,21 @@ bool CInfoDatabase::SaveInFormat(FileFormat format) {
     // PBKDF2's, derives a new Argon2id key (with a new salt); the one held
     // comes back if the save fails.
     StrongKey previousKey;
+    StrongKey& strong = m_key.Strong();
     if (format == FileFormat::Strong && !HasProtection(format)) {
-        previousKey.TakeFrom(m_strongKey);
+        previousKey.TakeFrom(strong);
     }
     m_format = format;
     const bool saved = Save();
     if (!saved) {
         m_format = previous;
         if (previousKey.derived) {
-            m_strongKey.TakeFrom(previousKey);
+            strong.TakeFrom(previousKey);
         }
     }
     if (m_format == FileFormat::Classic) {
         // A classic file needs no derived key; a later switch derives anew.
-        m_strongKey.Wipe();
+        strong.Wipe();
     }
     return saved;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "database/counted_string.h"
+#include "database/entry_text_key.h"
 #include "database/info_entry.h"
+#include "database/master_key.h"
 #include "database/strong_file.h"
 #include "database/strong_key_derivation.h"
 #include "database/xor_key.h"
@@ -49,8 +51,8 @@ enum class OpenResult {
 class CInfoDatabase {
   public:
     // A new database for the file at `path`: version 256, no entries,
-    // reserved value 50, an empty file key and master password, the
-    // verification text as verification block.
+    // reserved value 50, an empty master password, the verification text as
+    // verification block.
     explicit CInfoDatabase(std::string path = {});
     ~CInfoDatabase();
     CInfoDatabase(const CInfoDatabase&) = delete;
@@ -86,6 +88,11 @@ class CInfoDatabase {
     // copy of it, without deriving again.
     OpenResult OpenRead(const char* password, FileLayer::ReadStatus status,
                         std::vector<unsigned char>&& bytes, const StrongKey* knownKey = nullptr);
+    // The same under a copy of `key`: its password, and its strong key as
+    // the known key. The password is not unsealed but for the moments of
+    // the read that need it.
+    OpenResult OpenRead(const MasterKey& key, FileLayer::ReadStatus status,
+                        std::vector<unsigned char>&& bytes);
 
     // Makes the database strong (as a new file is): the format becomes
     // Strong and a key is derived now (new salt, what new keys get) for the
@@ -108,7 +115,10 @@ class CInfoDatabase {
     // How the key of a strong file is derived (valid when Format() is
     // Strong and a key has been derived: after an open that read the file
     // or after StartStrong or a strong save).
-    const StrongKey& StrongFileKey() const { return m_strongKey; }
+    const StrongKey& StrongFileKey() const { return m_key.Strong(); }
+
+    // The master password and the strong key, sealed.
+    const MasterKey& Key() const { return m_key; }
 
     // Makes `password` the master password by saving the file under it. On
     // success the database holds the new password; on failure it keeps the
@@ -116,9 +126,10 @@ class CInfoDatabase {
     bool ChangePassword(const char* password);
 
     // Writes every entry to Path() under the master password with a fresh
-    // file key. True when the file holds exactly the new content. On false
-    // the previous file is exactly as it was; the entries are unchanged and
-    // the file key is the new one. When the last Load failed on a file that
+    // file key (drawn for the save and cleared once written; the entries
+    // keep their texts under the entry text key). True when the file holds
+    // exactly the new content. On false the previous file is exactly as it
+    // was and the entries are unchanged. When the last Load failed on a file that
     // exists (or could not open it), the first save keeps that file beside
     // it as "<path>.damaged" ("-2", "-3", ... when taken) before replacing
     // it; if it cannot be kept, the save fails. Writes the current format; a
@@ -178,8 +189,21 @@ class CInfoDatabase {
     // in the order of the file.
     template <class Visit> void ForEachDescription(Visit&& visit) const {
         for (const auto& entry : EntriesInOrder()) {
-            const std::string_view description = entry->Text(CInfoEntry::kDescription);
+            const std::string_view description = entry->DescriptionView();
             visit(description.substr(0, description.find('\0')));
+        }
+    }
+
+    // While the object it gives lives, the entry text key stays unsealed,
+    // so that many reads and changes of entries (an import, a merge, an
+    // export) unseal it once; each read still gives a copy of its own.
+    EntryTextKey::Use KeepTextsOpen() const;
+
+    // Calls `visit` with every entry (a const CInfoEntry&, valid during the
+    // call), in the order of the file.
+    template <class Visit> void ForEachEntry(Visit&& visit) const {
+        for (const auto& entry : EntriesInOrder()) {
+            visit(static_cast<const CInfoEntry&>(*entry));
         }
     }
 
@@ -207,9 +231,11 @@ class CInfoDatabase {
     friend class InfoDatabaseProbe;
 
     const std::vector<CInfoEntry*>& EntriesInOrder() const;
-    // Takes `password` as the master password; the file key and the entries
-    // are untouched, a strong key derived from the previous one is cleared.
+    // Takes `password` as the master password; the entries are untouched, a
+    // strong key derived from the previous one is cleared.
     void TakePassword(const char* password);
+    // Reads what OpenRead read, under the master key held.
+    OpenResult ReadUnderKey(FileLayer::ReadStatus status, std::vector<unsigned char>&& bytes);
     bool MatchesVerification() const;
     // Reads a file's bytes in either format: true when read in full (or
     // nothing to read), false when damaged (see OpenRead).
@@ -224,29 +250,28 @@ class CInfoDatabase {
     // everything it announces; `rest` is the number of bytes after the last
     // entry.
     bool LoadContent(std::vector<unsigned char>&& bytes, std::size_t& rest);
-    bool LoadHeader(CByteArchive& ar, std::int32_t& count);
+    // Reads the header; `fileKey` gets the file key, deciphered.
+    bool LoadHeader(CByteArchive& ar, std::int32_t& count, CountedString& fileKey);
     // The bytes a save writes in the current format into `file`; false when
     // a strong key or the sealing failed.
     bool FileContent(std::vector<unsigned char>& file);
     // The length of the classic content for the entries held.
     std::size_t FileSize() const;
     // Draws a new file key and writes the classic content (FileSize() bytes)
-    // from `out` to `end`.
-    void WriteContent(unsigned char* out, const unsigned char* end);
+    // from `out` to `end`. False when the master password or the entry text
+    // key did not unseal.
+    bool WriteContent(unsigned char* out, const unsigned char* end);
     FileLayer& Files();
-    CXorKey FileKeyCipher() const;
 
     std::uint16_t m_nVersion = 256;
     std::int32_t m_nCount = 0;
     std::uint32_t m_nReserved = 50;
-    CountedString m_fileKey;
-    CountedString m_masterPassword;
+    // The master password and the key of the strong file (derived at Load or
+    // at the first strong save under the current master password), sealed.
+    MasterKey m_key;
     CountedString m_verification;
     std::unique_ptr<EntryIndex> m_entries;
     FileFormat m_format = FileFormat::Classic;
-    // The key of the strong file, derived at Load or at the first strong save
-    // under the current master password.
-    StrongKey m_strongKey;
     // During OpenRead: the caller's key for the same password, or null.
     const StrongKey* m_pKnownKey = nullptr;
     const StrongKeyDerivation* m_pDerivation = nullptr;

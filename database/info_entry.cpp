@@ -1,5 +1,6 @@
 #include "database/info_entry.h"
 
+#include "database/entry_text_key.h"
 #include "database/xor_key.h"
 #include "ansi_lower.h"
 #include "secure_zero.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -158,36 +160,23 @@ void CInfoEntry::Clear() {
         m_pOwnBlock = nullptr;
     }
     m_pRecord = nullptr;
-    m_pCipher = nullptr;
-    m_bDecipheredInPlace = false;
+    m_pKey = nullptr;
     m_nRecordLength = 0;
 }
 
 void CInfoEntry::Release() {
-    if (m_pOwnBlock || m_bDecipheredInPlace) {
+    if (m_pOwnBlock) {
         Clear();
         return;
     }
     m_pRecord = nullptr;
-    m_pCipher = nullptr;
+    m_pKey = nullptr;
     m_nRecordLength = 0;
 }
 
-void CInfoEntry::DecipherRest() const {
-    const std::size_t room = m_nRecordLength;
-    for (std::size_t at = 1 + m_pRecord[0]; at < room; at += 1 + m_pRecord[at]) {
-        m_pCipher->ApplyWithin(m_pRecord + at + 1, m_pRecord[at], room - at - 1);
-    }
-    m_pCipher = nullptr;
-    m_bDecipheredInPlace = true;
-}
-
-std::string_view CInfoEntry::Text(TextIndex index) const {
+std::string_view CInfoEntry::StoredText(TextIndex index) const {
     if (m_pRecord == nullptr) {
         return {};
-    }
-    if (index != kDescription && m_pCipher != nullptr) {
-        DecipherRest();
     }
     const unsigned char* at = m_pRecord;
     for (int i = 0; i < index; ++i) {
@@ -196,11 +185,57 @@ std::string_view CInfoEntry::Text(TextIndex index) const {
     return {reinterpret_cast<const char*>(at + 1), static_cast<std::size_t>(*at)};
 }
 
-void CInfoEntry::MakeKey(EntryKey& key) const {
-    MakeEntryKey(Text(kDescription), key);
+std::string_view CInfoEntry::DescriptionView() const {
+    return StoredText(kDescription);
 }
 
-void CInfoEntry::SetTexts(const EntryTexts& texts, EntryBlocks& blocks) {
+SecretText CInfoEntry::Text(TextIndex index) const {
+    SecretText copy(StoredText(index));
+    if (index == kDescription || copy.empty()) {
+        return copy;
+    }
+    if (m_pKey == nullptr) {
+        copy.Wipe();
+        return copy;
+    }
+    const EntryTextKey::Use key(*m_pKey);
+    if (!key.ok()) {
+        copy.Wipe();
+        return copy;
+    }
+    key.Stream().Apply(reinterpret_cast<unsigned char*>(copy.data()), copy.size());
+    return copy;
+}
+
+EntryTextCopies::EntryTextCopies(const CInfoEntry& entry) {
+    // One unsealing for the five reads.
+    std::optional<EntryTextKey::Use> key;
+    if (entry.m_pKey != nullptr) {
+        key.emplace(*entry.m_pKey);
+    }
+    for (int i = 0; i < CInfoEntry::kTextCount; ++i) {
+        texts[i] = entry.Text(static_cast<CInfoEntry::TextIndex>(i));
+    }
+}
+
+EntryTexts EntryTextCopies::View() const {
+    return {texts[CInfoEntry::kDescription].View(), texts[CInfoEntry::kUserName].View(),
+            texts[CInfoEntry::kPassword].View(),    texts[CInfoEntry::kHint].View(),
+            texts[CInfoEntry::kComments].View(),    texts[CInfoEntry::kUrl].View()};
+}
+
+std::size_t CInfoEntry::CopyText(TextIndex index, char* target) const {
+    const SecretText text = Text(index);
+    std::memcpy(target, text.data(), text.size());
+    return text.size();
+}
+
+void CInfoEntry::MakeKey(EntryKey& key) const {
+    MakeEntryKey(DescriptionView(), key);
+}
+
+void CInfoEntry::SetTexts(const EntryTexts& texts, EntryBlocks& blocks, const EntryTextKey& key,
+                          const CXorStream& walk) {
     const std::string_view all[kTextCount] = {texts.description, texts.userName, texts.password,
                                               texts.hint,        texts.comments, texts.url};
     // Room for the texts at their longest; each is copied, then ends at a
@@ -225,18 +260,25 @@ void CInfoEntry::SetTexts(const EntryTexts& texts, EntryBlocks& blocks) {
     const std::size_t recordLength = static_cast<std::size_t>(at - block);
     // The room, and whatever of the texts came after a zero byte.
     std::memset(at, 0, most - recordLength + CXorStream::kBlock);
+    // Only the description stays plain. The room after the record lets the
+    // last text go in whole words.
+    const std::size_t room = recordLength + CXorStream::kBlock;
+    for (std::size_t text = 1 + block[0]; text < recordLength; text += 1 + block[text]) {
+        walk.ApplyWithin(block + text + 1, block[text], room - text - 1);
+    }
     blocks.GiveBackEnd(block, recordLength + CXorStream::kBlock);
     Clear();
     m_pOwnBlock = block;
     m_pRecord = m_pOwnBlock;
     m_nRecordLength = static_cast<std::uint16_t>(recordLength);
+    m_pKey = &key;
 }
 
-void CInfoEntry::SetRecord(unsigned char* record, std::size_t length, const CXorStream* cipher) {
+void CInfoEntry::SetRecord(unsigned char* record, std::size_t length, const EntryTextKey& key) {
     Clear();
     m_pRecord = record;
     m_nRecordLength = static_cast<std::uint16_t>(length);
-    m_pCipher = cipher;
+    m_pKey = &key;
 }
 
 void CInfoEntry::WriteFileRecord(unsigned char* target, const unsigned char* targetEnd,
@@ -249,7 +291,7 @@ void CInfoEntry::WriteFileRecord(unsigned char* target, const unsigned char* tar
     const unsigned char* const record = m_pRecord;
     const std::size_t recordLength = m_nRecordLength;
     const CXorStream& first = cipher.stream;
-    const CXorStream& rest = m_pCipher != nullptr ? *cipher.fromStore : cipher.stream;
+    const CXorStream& rest = cipher.fromStore;
     const unsigned char* const sourceEnd =
         m_pOwnBlock ? record + recordLength + CXorStream::kBlock : cipher.storeEnd;
     // No text's blocks reach a whole block past the record's end, so one

@@ -1,9 +1,10 @@
 // One entry of the information database: six texts, held compactly as the
 // file holds them (each text as its length byte and its bytes, in the order
-// of the file). An entry read from a file keeps its texts where the file's
-// bytes were read to, the description deciphered and the other five still
-// enciphered until one of them is first asked for; an entry given new texts
-// holds them in a block of its own.
+// of the file). The description is held plain; the other five stay
+// enciphered with the database's entry text key (entry_text_key.h), and a
+// read of one gives a deciphered copy of its own, cleared when it dies. An
+// entry read from a file keeps its texts where the file's bytes were read
+// to; an entry given new texts holds them in a block of its own.
 #pragma once
 
 #include "secret_text.h"
@@ -17,6 +18,7 @@
 
 class CXorStream;
 class EntryBlocks;
+class EntryTextKey;
 class EntryIndex;
 class InfoDatabaseProbe;
 
@@ -59,13 +61,20 @@ class CInfoEntry {
 
     // The texts as stored, exactly their length each (a text read from a
     // file may hold zero bytes).
-    std::string Description() const { return std::string(Text(kDescription)); }
-    std::string UserName() const { return std::string(Text(kUserName)); }
-    SecretText Password() const { return SecretText(Text(kPassword)); }
-    std::string Hint() const { return std::string(Text(kHint)); }
-    std::string Comments() const { return std::string(Text(kComments)); }
-    std::string Url() const { return std::string(Text(kUrl)); }
-    std::string_view Text(TextIndex index) const;
+    // The description, held plain: valid as long as the entry's texts.
+    std::string_view DescriptionView() const;
+    std::string Description() const { return std::string(DescriptionView()); }
+    // A deciphered copy of the text, cleared when it dies; the entry keeps
+    // its texts enciphered. Empty when the text key did not unseal.
+    SecretText Text(TextIndex index) const;
+    SecretText Password() const { return Text(kPassword); }
+    std::string UserName() const { return std::string(Text(kUserName).View()); }
+    std::string Hint() const { return std::string(Text(kHint).View()); }
+    std::string Comments() const { return std::string(Text(kComments).View()); }
+    std::string Url() const { return std::string(Text(kUrl).View()); }
+    // Copies the text `index`, deciphered, to `target` (room for 255 bytes)
+    // and gives its length, as Text does into a buffer of the caller's.
+    std::size_t CopyText(TextIndex index, char* target) const;
 
     // The description up to its first zero byte, lower-cased by the active
     // code page: what the database finds the entry by.
@@ -75,11 +84,11 @@ class CInfoEntry {
     std::size_t RecordLength() const { return m_nRecordLength; }
     // What a save enciphers the entries with.
     struct FileCipher {
-        // The new walk, for texts held deciphered.
+        // The new walk, for the descriptions (held plain).
         const CXorStream& stream;
-        // `stream` combined with the walk that texts read from the file are
-        // still enciphered with (see EntryIndex); null when no file was read.
-        const CXorStream* fromStore;
+        // `stream` combined with the entry text key's walk, for the texts
+        // after the description (held enciphered with that walk).
+        const CXorStream& fromStore;
         // The end of the file's bytes that read entries lie in.
         const unsigned char* storeEnd;
     };
@@ -93,33 +102,43 @@ class CInfoEntry {
   private:
     friend class EntryIndex;
     friend class InfoDatabaseProbe;
+    friend struct EntryTextCopies;
 
     // Stores the six texts (each up to its first zero byte, at most 254
-    // bytes) in a block of its own from `blocks`; the previous texts' bytes
-    // are cleared.
-    void SetTexts(const EntryTexts& texts, EntryBlocks& blocks);
+    // bytes) in a block of its own from `blocks`, the texts after the
+    // description enciphered with `walk`, the walk of `key`; the previous
+    // texts' bytes are cleared.
+    void SetTexts(const EntryTexts& texts, EntryBlocks& blocks, const EntryTextKey& key,
+                  const CXorStream& walk);
     // Takes the record at `record`, which its owner keeps alive: the
-    // description deciphered, the other texts enciphered with `cipher`. The
-    // previous texts' bytes are cleared.
-    void SetRecord(unsigned char* record, std::size_t length, const CXorStream* cipher);
-    // Deciphers the texts after the description where they are.
-    void DecipherRest() const;
+    // description deciphered, the other texts enciphered with the walk of
+    // `key`. The previous texts' bytes are cleared.
+    void SetRecord(unsigned char* record, std::size_t length, const EntryTextKey& key);
+    // The stored bytes of a text (enciphered but for the description).
+    std::string_view StoredText(TextIndex index) const;
     // Clears the texts and frees a block of its own; the entry is empty.
     void Clear();
-    // Lets go of texts kept in the file's bytes, clearing them when they were
-    // deciphered (their owner drops the rest); clears a block of its own.
+    // Lets go of texts kept in the file's bytes (their owner drops them);
+    // clears and frees a block of its own.
     void Release();
 
-    mutable unsigned char* m_pRecord = nullptr;
+    unsigned char* m_pRecord = nullptr;
     // The entry's own block (from an EntryBlocks), when its texts are not in
     // the file's bytes; null otherwise.
     unsigned char* m_pOwnBlock = nullptr;
-    // The walk the texts after the description are enciphered with; null
-    // when they are plain.
-    mutable const CXorStream* m_pCipher = nullptr;
+    // The key the texts after the description are enciphered with.
+    const EntryTextKey* m_pKey = nullptr;
     std::uint16_t m_nRecordLength = 0;
-    // Texts in the file's bytes that were deciphered there.
-    mutable bool m_bDecipheredInPlace = false;
+};
+
+// The six texts of an entry, deciphered copies of their own (cleared when
+// they die), read under one unsealing of the text key.
+struct EntryTextCopies {
+    SecretText texts[CInfoEntry::kTextCount];
+
+    explicit EntryTextCopies(const CInfoEntry& entry);
+    // Views of the copies, valid while they live.
+    EntryTexts View() const;
 };
 
 // Lower-cases the description up to its first zero byte into `key`.

@@ -98,7 +98,7 @@ ScopedNewStrongKdf::~ScopedNewStrongKdf() {
 }
 
 void StrongKey::Wipe() {
-    SecureZero(key, sizeof key);
+    sealedKey.Wipe();
     SecureZero(salt, sizeof salt);
     kdf = StrongKdfParameters{};
     derived = false;
@@ -116,7 +116,18 @@ void StrongKey::CopyFrom(const StrongKey& other) {
     derived = other.derived;
     kdf = other.kdf;
     std::memcpy(salt, other.salt, sizeof salt);
-    std::memcpy(key, other.key, sizeof key);
+    sealedKey = other.sealedKey;
+}
+
+void StrongKey::SealKey(std::span<const unsigned char, kAes256KeyLength> key) {
+    sealedKey.Keep(key);
+}
+
+SealedSecret::Opened StrongKey::OpenKey() const {
+    if (!derived || sealedKey.size() != kAes256KeyLength) {
+        return {};
+    }
+    return sealedKey.Open();
 }
 
 bool StrongKey::FitsHeader(const StrongHeader& header) const {
@@ -162,10 +173,15 @@ bool DeriveStrongKey(std::string_view password, const unsigned char (&salt)[kStr
     key.Wipe();
     const std::span<const unsigned char> bytes(
         reinterpret_cast<const unsigned char*>(password.data()), password.size());
+    // In the clear only from its derivation to its sealing.
+    unsigned char clear[kAes256KeyLength] = {};
     const bool derived =
-        WithinLimits(kdf) && (kdf.kdf == StrongKdf::Pbkdf2Sha256
-                                  ? DerivePbkdf2Sha256(bytes, salt, kdf.iterations, key.key)
-                                  : DeriveArgon2id(bytes, salt, kdf.argon2, key.key));
+        WithinLimits(kdf) &&
+        (kdf.kdf == StrongKdf::Pbkdf2Sha256 ? DerivePbkdf2Sha256(bytes, salt, kdf.iterations, clear)
+                                            : DeriveArgon2id(bytes, salt, kdf.argon2, clear));
+    if (derived)
+        key.SealKey(clear);
+    SecureZero(clear, sizeof clear);
     if (!derived) {
         key.Wipe();
         return false;
@@ -208,8 +224,11 @@ bool OpenStrongFile(std::span<const unsigned char> file, const StrongHeader& hea
     const auto associated = file.first(headerLength);
     const auto cipher = file.subspan(headerLength, file.size() - headerLength - kGcmTagLength);
     const auto tag = file.last(kGcmTagLength);
+    const SealedSecret::Opened clear = key.OpenKey();
+    if (!clear.ok())
+        return false;
     plain.resize(cipher.size());
-    if (!OpenAes256Gcm(key.key, header.nonce, associated, cipher, tag, plain)) {
+    if (!OpenAes256Gcm(clear.Bytes(), header.nonce, associated, cipher, tag, plain)) {
         plain.clear();
         return false;
     }
@@ -237,8 +256,9 @@ bool SealStrongFile(const StrongKey& key, std::span<const unsigned char> plain,
     std::memcpy(header + saltOffset, key.salt, kStrongSaltLength);
     const std::span<unsigned char> whole(file);
     const auto nonce = whole.subspan(saltOffset + kStrongSaltLength, kGcmNonceLength);
-    if (!key.derived || !FillSystemRandom(nonce.data(), nonce.size()) ||
-        !SealAes256Gcm(key.key, nonce, whole.first(headerLength), plain,
+    const SealedSecret::Opened clear = key.OpenKey();
+    if (!clear.ok() || !FillSystemRandom(nonce.data(), nonce.size()) ||
+        !SealAes256Gcm(clear.Bytes(), nonce, whole.first(headerLength), plain,
                        whole.subspan(headerLength, plain.size()), whole.last(kGcmTagLength))) {
         file.clear();
         return false;

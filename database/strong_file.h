@@ -26,6 +26,7 @@
 #pragma once
 
 #include "argon2id.h"
+#include "sealed_secret.h"
 #include "strong_crypto.h"
 
 #include <cstddef>
@@ -136,13 +137,16 @@ struct StrongHeader {
     unsigned char nonce[kGcmNonceLength] = {};
 };
 
-// A derived key with the salt and parameters it was derived from. Every
-// byte is cleared (SecureZero) by Wipe and when it dies.
+// A derived key with the salt and parameters it was derived from. The key
+// itself is held sealed (SealedSecret) and is in the clear only inside the
+// view OpenKey gives, for the moment a file is opened or sealed with it.
+// Every byte is cleared (SecureZero) by Wipe and when it dies.
 struct StrongKey {
     bool derived = false;
     StrongKdfParameters kdf;
     unsigned char salt[kStrongSaltLength] = {};
-    unsigned char key[kAes256KeyLength] = {};
+    // The key's kAes256KeyLength bytes, sealed (empty when none is held).
+    SealedSecret sealedKey;
 
     StrongKey() = default;
     StrongKey(const StrongKey&) = delete;
@@ -152,8 +156,14 @@ struct StrongKey {
     // Takes over `other`'s key (replacing and clearing this one's); `other`
     // is wiped.
     void TakeFrom(StrongKey& other);
-    // Replaces this key with a copy of `other`.
+    // Replaces this key with a copy of `other` (sealed as it is).
     void CopyFrom(const StrongKey& other);
+    // Seals `key` as the key held (SealedSecret::Keep); the caller wipes its
+    // own copy.
+    void SealKey(std::span<const unsigned char, kAes256KeyLength> key);
+    // The key's clear bytes while the view lives; not ok() when no key is
+    // held or it does not unseal.
+    SealedSecret::Opened OpenKey() const;
     // True when this key was derived with the salt and parameters `header`
     // names, so that it opens that file if the password is the same.
     bool FitsHeader(const StrongHeader& header) const;

@@ -34,6 +34,8 @@ void CXorKey::Apply(unsigned char* data, unsigned length) const {
         position += forwards ? 1 : -1;
     }
     std::copy(result, result + length, data);
+    // The result may be a key in the clear (a file key deciphered, a walk).
+    SecureZero(result, length);
 }
 
 CXorStream::CXorStream(const CXorKey& key) {
@@ -47,6 +49,10 @@ CXorStream::CXorStream(const CXorStream& first, const CXorStream& second) {
     for (std::size_t i = 0; i < sizeof m_stream; ++i) {
         m_stream[i] = static_cast<unsigned char>(first.m_stream[i] ^ second.m_stream[i]);
     }
+}
+
+CXorStream::CXorStream(std::span<const unsigned char, 255> walk) {
+    std::memcpy(m_stream, walk.data(), walk.size());
 }
 
 CXorStream::~CXorStream() {

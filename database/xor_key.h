@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 // A key over bytes that its maker owns: `m_pKey` points at `m_nKeyLength`
 // bytes that stay alive and unchanged while Apply runs. A plain value, made on
@@ -35,6 +36,8 @@ class CXorStream {
     // The two walks combined: applying it deciphers what `first` enciphered
     // and enciphers it with `second` in one step.
     CXorStream(const CXorStream& first, const CXorStream& second);
+    // A walk given as its kLength bytes (as Bytes gives them).
+    explicit CXorStream(std::span<const unsigned char, 255> walk);
     ~CXorStream();
     CXorStream(const CXorStream&) = delete;
     CXorStream& operator=(const CXorStream&) = delete;
@@ -103,6 +106,11 @@ class CXorStream {
     }
 
     static constexpr std::size_t kLength = 255;
+
+    // The walk's kLength bytes.
+    std::span<const unsigned char, kLength> Bytes() const {
+        return std::span<const unsigned char, kLength>(m_stream, kLength);
+    }
 
   private:
     // Combines the 8 bytes at `data` with the stream's 8 bytes from

@@ -99,7 +99,7 @@ void DDX_Text(CDataExchange& dx, int id, SecretText& value) {
     if (dx.m_bSaveAndValidate)
         value = wnd.GetSecretText();
     else if (!(wnd.GetSecretText() == value))
-        SetWindowTextA(control, value.c_str());
+        wnd.SetSecretText(value);
 }
 
 void DDX_Text(CDataExchange& dx, int id, int& value) {

@@ -400,7 +400,9 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         RECT before;
         GetWindowRect(m_hWnd, &before);
         StartScaling();
+        m_bInitialising = true;
         BOOL focusFirst = OnInitDialog();
+        m_bInitialising = false;
         RECT after;
         if (m_hWnd && GetWindow(m_hWnd, GW_OWNER) && GetWindowRect(m_hWnd, &after) &&
             after.left == before.left && after.top == before.top)

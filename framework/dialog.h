@@ -45,6 +45,9 @@ class CDialog : public CWnd {
     bool UpdateData(bool saveAndValidate = true);
 
     UINT TemplateId() const { return m_nTemplateId; }
+    // The template the dialog is laid out as: its own, or the one LayOutAs
+    // gave it.
+    UINT LayoutTemplateId() const { return m_nLayoutId ? m_nLayoutId : m_nTemplateId; }
     // The display scale the dialog is laid out at, in dots per inch.
     UINT Dpi() const { return m_dpi; }
     bool HasEnded() const { return m_bEnded; }
@@ -106,6 +109,13 @@ class CDialog : public CWnd {
     // scale (it moved to a monitor with another one), before it takes its
     // new place: a dialog with pictures shows them at the new scale's size.
     virtual void OnDpiChanged() {}
+    // Lays the dialog out again, at its scale, as template `templateId`
+    // places its controls and sizes its window: a second form of the same
+    // dialog (the same controls in the same order, other places). The window
+    // keeps its centre (its top left corner while it initialises, so that it
+    // is still placed as one that did not place itself); later scale
+    // changes keep to that template.
+    void LayOutAs(UINT templateId);
     // Of a picture drawn at 100%, 150% and 200% for control `control`, the
     // one for the dialog's scale: the nearest size that fits, else the next
     // smaller one. A button's picture fits when it stands out of the
@@ -153,9 +163,11 @@ class CDialog : public CWnd {
     void MoveFocusFrom(HWND leaving) const;
 
     UINT m_nTemplateId;
+    UINT m_nLayoutId = 0; // the template the dialog is laid out as (LayOutAs); 0: m_nTemplateId
     HWND m_hParent;
     HWND m_hStandInOwner = nullptr; // owns a window made ahead until DoModal runs it
     bool m_bModal = false;
+    bool m_bInitialising = false; // inside OnInitDialog
     bool m_bEnded = false;
     bool m_bLockNotifications = false;
     INT_PTR m_nResult = -1;

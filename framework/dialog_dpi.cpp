@@ -70,7 +70,7 @@ void CDialog::EndScaling() {
 
 bool CDialog::ScaledWindowSize(UINT dpi, SIZE& size) const {
     DialogTemplateLayout layout;
-    if (dpi == 0 || !LayOutDialogTemplate(AfxGetResourceHandle(), m_nTemplateId, dpi, layout))
+    if (dpi == 0 || !LayOutDialogTemplate(AfxGetResourceHandle(), LayoutTemplateId(), dpi, layout))
         return false;
     size = layout.window;
     return true;
@@ -82,8 +82,8 @@ UINT CDialog::FittingArtId(HWND control, const ArtIds& ids) const {
     HINSTANCE module = AfxGetResourceHandle();
     SIZE picture;
     if (at == m_templateControls.end() ||
-        !LayOutDialogTemplate(module, m_nTemplateId, m_dpi, here) ||
-        !LayOutDialogTemplate(module, m_nTemplateId, 96, standard) ||
+        !LayOutDialogTemplate(module, LayoutTemplateId(), m_dpi, here) ||
+        !LayOutDialogTemplate(module, LayoutTemplateId(), 96, standard) ||
         here.items.size() != m_templateControls.size() ||
         standard.items.size() != m_templateControls.size() ||
         !BitmapResourceSize(module, ids.at100, picture))
@@ -128,13 +128,28 @@ UINT CDialog::FittingArtId(HWND control, const ArtIds& ids) const {
     return ids.at100;
 }
 
+void CDialog::LayOutAs(UINT templateId) {
+    if (!m_hWnd)
+        return;
+    RECT before;
+    GetWindowRect(m_hWnd, &before);
+    m_nLayoutId = templateId;
+    SIZE size;
+    if (!ScaledWindowSize(m_dpi, size))
+        return;
+    // Centred where it was centred.
+    const RECT place{before.left + ((before.right - before.left) - size.cx) / 2,
+                     before.top + ((before.bottom - before.top) - size.cy) / 2, 0, 0};
+    ApplyDpi(m_dpi, m_bInitialising ? nullptr : &place);
+}
+
 void CDialog::ApplyDpi(UINT dpi, const RECT* suggested) {
     DialogTemplateLayout layout;
     if (dpi == 0 || !m_hWnd ||
-        !LayOutDialogTemplate(AfxGetResourceHandle(), m_nTemplateId, dpi, layout))
+        !LayOutDialogTemplate(AfxGetResourceHandle(), LayoutTemplateId(), dpi, layout))
         return;
     m_dpi = dpi;
-    if (HFONT font = CreateDialogTemplateFont(AfxGetResourceHandle(), m_nTemplateId, dpi)) {
+    if (HFONT font = CreateDialogTemplateFont(AfxGetResourceHandle(), LayoutTemplateId(), dpi)) {
         for (HWND control : m_templateControls)
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (m_hScaledFont)
@@ -149,9 +164,8 @@ void CDialog::ApplyDpi(UINT dpi, const RECT* suggested) {
             // A picture's control takes the size of its picture (OnDpiChanged).
             HWND control = m_templateControls[i];
             const UINT sizing = IsPictureStatic(control) ? SWP_NOSIZE : 0;
-            SetWindowPos(control, nullptr, place.left, place.top,
-                         place.right - place.left, place.bottom - place.top,
-                         sizing | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(control, nullptr, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, sizing | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         // Set on its buddy again, an up-down control takes its place there
         // and its room from the buddy's new width, as when it was made.
@@ -162,8 +176,8 @@ void CDialog::ApplyDpi(UINT dpi, const RECT* suggested) {
     OnDpiChanged();
     RECT window;
     GetWindowRect(m_hWnd, &window);
-    const POINT at = suggested ? POINT{suggested->left, suggested->top}
-                               : POINT{window.left, window.top};
+    const POINT at =
+        suggested ? POINT{suggested->left, suggested->top} : POINT{window.left, window.top};
     SetWindowPos(m_hWnd, nullptr, at.x, at.y, layout.window.cx, layout.window.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     // Where the frame did not take the new scale's size (a system that

@@ -19,6 +19,22 @@ class CWaitCursor {
     // True while a wait cursor object lives (on the window's thread).
     static bool Showing() { return s_alive > 0; }
 
+    // For long work that handles no messages for a while (before its
+    // progress shows), called every so often: makes the wait cursor show
+    // over the window the pointer is over now. Windows changes the cursor
+    // at once; Wine changes it over the window it last saw the pointer in,
+    // which may be a dialog just closed, and shows it over the window under
+    // the pointer only once it has looked at the pointer's moves since. This
+    // has them looked at (the mouse messages waiting stay in the queue, for
+    // the work's own handling) and sets the cursor again.
+    static void ShowOverPointer() {
+        if (!Showing())
+            return;
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD);
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    }
+
   private:
     HCURSOR m_previous;
     inline static int s_alive = 0;

@@ -16,12 +16,39 @@ std::string CWnd::GetWindowText() const {
 }
 
 SecretText CWnd::GetSecretText() const {
+    // Read through the wide path into memory that is cleared, and converted
+    // here: the system's conversion for an ANSI read leaves the wide text in
+    // memory that it gives back uncleared.
     SecretText text;
-    int length = GetWindowTextLengthA(m_hWnd);
-    text.Str().resize(static_cast<size_t>(length > 0 ? length : 0) + 1);
-    int got = ::GetWindowTextA(m_hWnd, text.data(), length + 1);
-    text.Str().resize(static_cast<size_t>(got > 0 ? got : 0));
+    const int length = GetWindowTextLengthW(m_hWnd);
+    if (length <= 0)
+        return text;
+    std::vector<wchar_t, ClearingAllocator<wchar_t>> wide(static_cast<size_t>(length) + 1);
+    const int got = GetWindowTextW(m_hWnd, wide.data(), length + 1);
+    if (got <= 0)
+        return text;
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), got, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return text;
+    text.Str().resize(static_cast<size_t>(bytes));
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), got, text.data(), bytes, nullptr, nullptr);
     return text;
+}
+
+void CWnd::SetSecretText(const SecretText& text) const {
+    // Through the wide path from a copy that is cleared, for the same reason.
+    std::vector<wchar_t, ClearingAllocator<wchar_t>> wide(1, L'\0');
+    if (!text.empty()) {
+        const int length =
+            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        if (length > 0) {
+            wide.assign(static_cast<size_t>(length) + 1, L'\0');
+            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                length);
+        }
+    }
+    ::SendMessageW(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.data()));
 }
 
 bool CWnd::TextFitsCodePage() const {

@@ -24,6 +24,8 @@ class CWnd {
     // The window's text for a secret (a password field): read into memory
     // that is cleared when the text goes.
     SecretText GetSecretText() const;
+    // Sets a secret as the window's text, from a copy that is cleared.
+    void SetSecretText(const SecretText& text) const;
     // False when the window's text holds a character that the active ANSI
     // code page cannot hold (GetWindowText would give a '?' or a look-alike
     // in its place).

@@ -3,12 +3,12 @@
 namespace {
 
 constexpr std::array<EntryFieldRule, 6> kRules = {{
-    {EntryField::Description, "description", "description", "Description", 100, false, true},
-    {EntryField::UserName, "user", "user name", "User Name", 100, false, false},
-    {EntryField::Password, "password", "password", "Password", 100, false, false},
-    {EntryField::Hint, "hint", "hint", "Hint", 100, false, false},
-    {EntryField::Url, "url", "URL", "URL", 200, false, false},
-    {EntryField::Comments, "comments", "comments", "Comments", 200, true, false},
+    {EntryField::Description, "description", "description", false, "Description", 100, false, true},
+    {EntryField::UserName, "user", "user name", false, "User Name", 100, false, false},
+    {EntryField::Password, "password", "password", false, "Password", 100, false, false},
+    {EntryField::Hint, "hint", "hint", false, "Hint", 100, false, false},
+    {EntryField::Url, "url", "URL", false, "URL", 200, false, false},
+    {EntryField::Comments, "comments", "comments", true, "Comments", 200, true, false},
 }};
 
 } // namespace

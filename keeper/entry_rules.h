@@ -16,6 +16,7 @@ struct EntryFieldRule {
     EntryField field;
     const char* name;       // for scripts: "user" (keyfolio-cli's --field)
     const char* label;      // in the command line's sentences: "user name"
+    bool labelPlural;       // the label names many: "the comments are", not "is"
     const char* windowName; // as the window's messages name it: "User Name"
     std::size_t maxLength;  // characters of the code page the field takes
     bool multiLine;         // only the comments hold line breaks

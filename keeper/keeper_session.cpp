@@ -13,17 +13,6 @@ void Discard(std::vector<unsigned char>& bytes) {
     bytes.clear();
 }
 
-bool SameBytes(std::string_view a, std::string_view b) {
-    // Every byte is compared, whatever the first difference, so the time
-    // taken tells nothing of where the two part.
-    unsigned char difference = a.size() == b.size() ? 0 : 1;
-    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < common; ++i) {
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
-}
-
 } // namespace
 
 KeeperSession::KeeperSession(std::string path, FileLayer* files)
@@ -69,14 +58,13 @@ std::unique_ptr<CInfoDatabase> KeeperSession::NewDatabase() const {
 
 void KeeperSession::Close() {
     m_pDatabase = NewDatabase();
-    m_masterPassword.Wipe();
     m_bOpen = false;
     m_diskStatus = FileLayer::ReadStatus::NotFound;
     Discard(m_diskBytes);
 }
 
 bool KeeperSession::IsMasterPassword(std::string_view password) const {
-    return m_bOpen && SameBytes(m_masterPassword.View(), password);
+    return m_bOpen && m_pDatabase->Key().IsPassword(password);
 }
 
 namespace {
@@ -114,14 +102,12 @@ OpenOutcome OutcomeOf(FileLayer::ReadStatus status, OpenResult opened) {
 
 } // namespace
 
-// Reads the file at the session's path into `database` under `password`;
-// `read` keeps the bytes as they were on the disk, since the database
-// deciphers its copy where it lies. `knownKey`, when given, is a strong key
-// derived from the same password, used again when the file's salt and
-// parameters are still its own.
+// Reads the file at the session's path into `database` under a copy of
+// `key`; `read` keeps the bytes as they were on the disk, since the database
+// deciphers its copy where it lies. The key's strong key is used again when
+// the file's salt and parameters are still its own.
 static OpenOutcome ReadFile(FileLayer& files, const std::string& path, CInfoDatabase& database,
-                            std::string_view password, FileRead& read,
-                            const StrongKey* knownKey = nullptr) {
+                            const MasterKey& key, FileRead& read) {
     std::vector<unsigned char> bytes;
     try {
         read.status = files.ReadAll(path, bytes);
@@ -132,15 +118,16 @@ static OpenOutcome ReadFile(FileLayer& files, const std::string& path, CInfoData
         Discard(bytes);
         read.status = FileLayer::ReadStatus::Failed;
     }
-    const SecretText given(password);
-    return OutcomeOf(read.status,
-                     database.OpenRead(given.c_str(), read.status, std::move(bytes), knownKey));
+    return OutcomeOf(read.status, database.OpenRead(key, read.status, std::move(bytes)));
 }
 
 OpenOutcome KeeperSession::Open(std::string_view password) {
     std::unique_ptr<CInfoDatabase> database = NewDatabase();
     FileRead read;
-    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, password, read);
+    // The database keeps the password, sealed; the session none of its own.
+    MasterKey key;
+    key.SetPassword(password);
+    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, key, read);
     if (outcome == OpenOutcome::WrongPassword || outcome == OpenOutcome::Cancelled) {
         return outcome;
     }
@@ -153,7 +140,6 @@ OpenOutcome KeeperSession::Open(std::string_view password) {
         return OpenOutcome::Cancelled;
     }
     m_pDatabase = std::move(database);
-    m_masterPassword = SecretText(password);
     m_bOpen = true;
     m_diskStatus = read.status;
     m_diskBytes.swap(read.bytes);
@@ -176,8 +162,7 @@ bool KeeperSession::ChangedOnDisk() {
 OpenOutcome KeeperSession::ReadAgain(std::unique_ptr<CInfoDatabase>* replaced) {
     std::unique_ptr<CInfoDatabase> database = NewDatabase();
     FileRead read;
-    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, m_masterPassword.View(),
-                                         read, &m_pDatabase->StrongFileKey());
+    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, m_pDatabase->Key(), read);
     switch (outcome) {
     case OpenOutcome::Opened:
         if (replaced != nullptr) {
@@ -212,8 +197,7 @@ bool KeeperSession::ReopenHeldBytes() {
         std::vector<unsigned char> bytes = m_diskBytes;
         // A damaged file reads as it did when it was first read.
         const OpenResult opened =
-            database->OpenRead(m_masterPassword.c_str(), FileLayer::ReadStatus::Ok,
-                               std::move(bytes), &m_pDatabase->StrongFileKey());
+            database->OpenRead(m_pDatabase->Key(), FileLayer::ReadStatus::Ok, std::move(bytes));
         if (opened != OpenResult::Opened && opened != OpenResult::Unreadable) {
             return false;
         }
@@ -386,13 +370,10 @@ SaveReport KeeperSession::Delete(std::string_view description) {
 
 SaveReport KeeperSession::ChangePassword(std::string_view password) {
     const SecretText given(password);
-    SaveReport report =
-        Run([](CInfoDatabase&) { return OperationVerdict::Write; },
-            [&](CInfoDatabase& database) { return database.ChangePassword(given.c_str()); });
-    if (report.Saved()) {
-        m_masterPassword = given;
-    }
-    return report;
+    // On success the database holds the new password; otherwise the one it
+    // had.
+    return Run([](CInfoDatabase&) { return OperationVerdict::Write; },
+               [&](CInfoDatabase& database) { return database.ChangePassword(given.c_str()); });
 }
 
 SaveReport KeeperSession::SwitchProtection(FileFormat format) {
@@ -404,10 +385,15 @@ OpenOutcome KeeperSession::OpenOther(const std::string& path, const char* passwo
                                      CInfoDatabase& other) const {
     other.SetFileLayer(&Files());
     FileRead read;
-    const SecretText given(password != nullptr ? std::string_view(password)
-                                               : m_masterPassword.View());
+    // The other file's key is derived anew, from its own salt.
+    MasterKey key;
+    if (password != nullptr) {
+        key.SetPassword(password);
+    } else {
+        key.CopyPasswordFrom(m_pDatabase->Key());
+    }
     other.SetKeyDerivation(&m_derivation);
-    const OpenOutcome outcome = ReadFile(Files(), path, other, given.View(), read);
+    const OpenOutcome outcome = ReadFile(Files(), path, other, key, read);
     other.SetKeyDerivation(nullptr);
     return outcome;
 }
@@ -427,7 +413,6 @@ bool KeeperSession::FileHoldsMerged(const CInfoDatabase& other, const MergeRepor
     }
     std::unique_ptr<CInfoDatabase> fresh = NewDatabase();
     FileRead read;
-    return ReadFile(Files(), m_strPath, *fresh, m_masterPassword.View(), read,
-                    &m_pDatabase->StrongFileKey()) == OpenOutcome::Opened &&
+    return ReadFile(Files(), m_strPath, *fresh, m_pDatabase->Key(), read) == OpenOutcome::Opened &&
            HoldsMerged(*fresh, other, report);
 }

@@ -154,6 +154,9 @@ class KeeperSession {
     const StrongKdfParameters& KeyDerivation() const { return m_pDatabase->StrongFileKey().kdf; }
     // True when there was a file at the path at the last read or save.
     bool FileExisted() const { return m_diskStatus == FileLayer::ReadStatus::Ok; }
+    // True when nothing is at the path now: an Open would make a new file.
+    // Told without reading the file.
+    bool NoFileYet() const { return Files().NothingAt(m_strPath); }
 
     // True when the file is no longer exactly what the session last read or
     // wrote. Reads it; takes no lock.
@@ -242,8 +245,9 @@ class KeeperSession {
     std::string m_strPath;
     FileLayer* m_pFiles = nullptr;
     std::uint32_t (*m_pTickSource)() = nullptr;
+    // The database holds the master password (sealed, in its master key);
+    // the session keeps no copy of its own.
     std::unique_ptr<CInfoDatabase> m_pDatabase;
-    SecretText m_masterPassword;
     bool m_bOpen = false;
     // What the file held at the last read or write: its read status and,
     // when it was read, its exact bytes (enciphered, as on the disk).

@@ -17,13 +17,13 @@ bool SameTexts(const CInfoEntry& a, const CInfoEntry& b) {
     return true;
 }
 
-EntryTexts TextsOf(const CInfoEntry& entry, std::string_view description) {
-    return {description,
-            entry.Text(CInfoEntry::kUserName),
-            entry.Text(CInfoEntry::kPassword),
-            entry.Text(CInfoEntry::kHint),
-            entry.Text(CInfoEntry::kComments),
-            entry.Text(CInfoEntry::kUrl)};
+// Adds an entry with `entry`'s texts under `description`; the deciphered
+// copies go once it is added.
+void AddCopy(CInfoDatabase& into, const CInfoEntry& entry, std::string_view description) {
+    const EntryTextCopies copies(entry);
+    EntryTexts texts = copies.View();
+    texts.description = description;
+    into.AddEntry(texts);
 }
 
 // `base` + `suffix`, `base` cut so that the whole fits the description field.
@@ -99,19 +99,23 @@ std::optional<std::string_view> Between(std::string_view name, std::string_view 
 
 void MergeEntries(const CInfoDatabase& other, std::string_view origin, CInfoDatabase& into,
                   MergeReport& report) {
+    // Every entry is compared and copied: each database's text key is
+    // unsealed once for all of them.
+    const auto otherTexts = other.KeepTextsOpen();
+    const auto intoTexts = into.KeepTextsOpen();
     other.ForEachDescription([&](std::string_view shown) {
         const CInfoEntry* entry = other.FindEntry(shown);
         if (entry == nullptr) {
             return;
         }
-        const std::string_view description = entry->Text(CInfoEntry::kDescription);
+        const std::string_view description = entry->DescriptionView();
         const CInfoEntry* held = into.FindEntry(description);
         if (held == nullptr) {
-            into.AddEntry(TextsOf(*entry, description));
+            AddCopy(into, *entry, description);
             ++report.added;
             return;
         }
-        if (SameTexts(*held, *entry) && held->Text(CInfoEntry::kDescription) == description) {
+        if (SameTexts(*held, *entry) && held->DescriptionView() == description) {
             ++report.same;
             return;
         }
@@ -129,7 +133,7 @@ void MergeEntries(const CInfoDatabase& other, std::string_view origin, CInfoData
             report.keptBefore.emplace_back(std::string(description), std::move(kept));
             return;
         }
-        into.AddEntry(TextsOf(*entry, kept));
+        AddCopy(into, *entry, kept);
         report.keptBoth.emplace_back(std::string(description), std::move(kept));
     });
 }
@@ -137,12 +141,14 @@ void MergeEntries(const CInfoDatabase& other, std::string_view origin, CInfoData
 bool HoldsMerged(const CInfoDatabase& database, const CInfoDatabase& other,
                  const MergeReport& report) {
     bool holds = true;
+    const auto otherTexts = other.KeepTextsOpen();
+    const auto heldTexts = database.KeepTextsOpen();
     other.ForEachDescription([&](std::string_view shown) {
         const CInfoEntry* entry = other.FindEntry(shown);
         if (entry == nullptr) {
             return;
         }
-        const std::string_view description = entry->Text(CInfoEntry::kDescription);
+        const std::string_view description = entry->DescriptionView();
         std::string_view under = description;
         for (const auto* kept : {&report.keptBoth, &report.keptBefore}) {
             for (const auto& [from, to] : *kept) {

@@ -75,6 +75,10 @@ class FileLayer {
     // by piece, without a second copy of the file in memory.
     virtual bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes);
 
+    // True when nothing is at `path`, as a ReadAll would find it NotFound.
+    // This one reads the file; the system's layer only looks.
+    virtual bool NothingAt(const std::string& path);
+
     // Creates a new, empty file at `path` for writing, never replacing one
     // that exists. On Ok, `file` holds it.
     virtual CreateStatus CreateNew(const std::string& path,
@@ -119,6 +123,11 @@ inline bool FileLayer::ContentEquals(const std::string& path,
     std::vector<unsigned char> content;
     return ReadAll(path, content) == ReadStatus::Ok &&
            std::equal(content.begin(), content.end(), bytes.begin(), bytes.end());
+}
+
+inline bool FileLayer::NothingAt(const std::string& path) {
+    std::vector<unsigned char> content;
+    return ReadAll(path, content) == ReadStatus::NotFound;
 }
 
 // The platform's own file layer, one for the whole program.

@@ -196,6 +196,11 @@ class PosixFileLayer final : public FileLayer {
         return ::close(fd) == 0 ? ReadStatus::Ok : ReadStatus::Failed;
     }
 
+    bool NothingAt(const std::string& path) override {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    }
+
     bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes) override {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) {

@@ -142,6 +142,11 @@ class WinFileLayer final : public FileLayer {
         return ::CloseHandle(handle) ? ReadStatus::Ok : ReadStatus::Failed;
     }
 
+    bool NothingAt(const std::string& path) override {
+        return ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               IsMissing(::GetLastError());
+    }
+
     bool ContentEquals(const std::string& path, std::span<const unsigned char> bytes) override {
         const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

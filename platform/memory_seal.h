@@ -25,7 +25,8 @@ std::size_t OpenedLength(std::size_t size);
 
 // The sealing of every system without its own (and of Windows where the
 // system's does not seal): AES-256-GCM under a random key made at the first
-// seal of the run and held only in memory, a random nonce for every seal.
+// seal of the run and held only in memory, a nonce for every seal that no
+// other seal of the run takes (random first bytes, then a count).
 // The sealed form: nonce (12 bytes), the encrypted secret, tag (16 bytes).
 std::size_t ProcessKeySealedLength(std::size_t size);
 bool SealWithProcessKey(std::span<const unsigned char> clear, std::span<unsigned char> sealed);

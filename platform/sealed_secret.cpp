@@ -6,27 +6,47 @@
 #include "system_random.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
 
 // The key of this run, made from the system's random source at the first
-// seal; never written anywhere. Empty (all zero, `made` false) when the
-// system gave no random bytes: nothing is then sealed.
+// seal and handed to the library at once (its bytes are then cleared here);
+// never written anywhere. Not made when the system gave no random bytes:
+// nothing is then sealed.
+// Every seal takes a nonce of its own: the run's random first four bytes,
+// then a count of the seals, which never repeats within the run.
 struct ProcessKey {
-    std::array<unsigned char, kAes256KeyLength> bytes{};
-    bool made = false;
+    std::unique_ptr<Aes256GcmKey> key;
+    std::array<unsigned char, 4> nonceStart{};
+    mutable std::atomic<std::uint64_t> seals{0};
+
+    bool Made() const { return key && key->Ready(); }
+    void NextNonce(std::span<unsigned char> nonce) const {
+        const std::uint64_t count = seals.fetch_add(1) + 1;
+        std::memcpy(nonce.data(), nonceStart.data(), nonceStart.size());
+        for (std::size_t i = 0; i < 8; ++i)
+            nonce[nonceStart.size() + i] = static_cast<unsigned char>(count >> (8 * i));
+    }
 };
 
+// Made once and kept to the end of the run (never destroyed: the library may
+// be shut down before this file's statics are).
 const ProcessKey& TheProcessKey() {
-    static const ProcessKey key = [] {
-        ProcessKey made;
-        made.made = FillSystemRandom(made.bytes.data(), made.bytes.size());
-        if (!made.made)
-            SecureZero(made.bytes.data(), made.bytes.size());
+    static const ProcessKey* const key = [] {
+        auto* made = new ProcessKey;
+        std::array<unsigned char, kAes256KeyLength> bytes{};
+        if (FillSystemRandom(bytes.data(), bytes.size()) &&
+            FillSystemRandom(made->nonceStart.data(), made->nonceStart.size()))
+            made->key = std::make_unique<Aes256GcmKey>(bytes);
+        SecureZero(bytes.data(), bytes.size());
         return made;
     }();
-    return key;
+    return *key;
 }
 
 } // namespace
@@ -37,11 +57,12 @@ std::size_t ProcessKeySealedLength(std::size_t size) {
 
 bool SealWithProcessKey(std::span<const unsigned char> clear, std::span<unsigned char> sealed) {
     const ProcessKey& key = TheProcessKey();
-    const bool done =
-        key.made && sealed.size() == ProcessKeySealedLength(clear.size()) &&
-        FillSystemRandom(sealed.data(), kGcmNonceLength) &&
-        SealAes256Gcm(key.bytes, sealed.first(kGcmNonceLength), {}, clear,
-                      sealed.subspan(kGcmNonceLength, clear.size()), sealed.last(kGcmTagLength));
+    const bool ready = key.Made() && sealed.size() == ProcessKeySealedLength(clear.size());
+    if (ready)
+        key.NextNonce(sealed.first(kGcmNonceLength));
+    const bool done = ready && key.key->Seal(sealed.first(kGcmNonceLength), {}, clear,
+                                             sealed.subspan(kGcmNonceLength, clear.size()),
+                                             sealed.last(kGcmTagLength));
     if (!done)
         SecureZero(sealed.data(), sealed.size());
     return done;
@@ -49,8 +70,8 @@ bool SealWithProcessKey(std::span<const unsigned char> clear, std::span<unsigned
 
 bool OpenWithProcessKey(std::span<const unsigned char> sealed, std::span<unsigned char> clear) {
     const ProcessKey& key = TheProcessKey();
-    const bool done = key.made && sealed.size() == ProcessKeySealedLength(clear.size()) &&
-                      OpenAes256Gcm(key.bytes, sealed.first(kGcmNonceLength), {},
+    const bool done = key.Made() && sealed.size() == ProcessKeySealedLength(clear.size()) &&
+                      key.key->Open(sealed.first(kGcmNonceLength), {},
                                     sealed.subspan(kGcmNonceLength, clear.size()),
                                     sealed.last(kGcmTagLength), clear);
     if (!done)
@@ -82,7 +103,8 @@ void SealedSecret::Opened::Wipe() noexcept {
 }
 
 SealedSecret::SealedSecret(SealedSecret&& other) noexcept
-    : m_sealed(std::move(other.m_sealed)), m_size(std::exchange(other.m_size, 0)) {
+    : m_sealed(std::move(other.m_sealed)), m_size(std::exchange(other.m_size, 0)),
+      m_bInTheClear(std::exchange(other.m_bInTheClear, false)) {
     other.Wipe();
 }
 
@@ -91,6 +113,7 @@ SealedSecret& SealedSecret::operator=(SealedSecret&& other) noexcept {
         Wipe();
         m_sealed = std::move(other.m_sealed);
         m_size = std::exchange(other.m_size, 0);
+        m_bInTheClear = std::exchange(other.m_bInTheClear, false);
         other.Wipe();
     }
     return *this;
@@ -109,9 +132,23 @@ bool SealedSecret::Seal(std::span<const unsigned char> clear) {
     return true;
 }
 
+void SealedSecret::Keep(std::span<const unsigned char> clear) {
+    if (Seal(clear))
+        return;
+    m_sealed.assign(clear.begin(), clear.end());
+    m_size = clear.size();
+    m_bInTheClear = true;
+}
+
 SealedSecret::Opened SealedSecret::Open() const {
     Opened view;
     if (m_size == 0) {
+        view.m_ok = true;
+        return view;
+    }
+    if (m_bInTheClear) {
+        view.m_clear.assign(m_sealed.begin(), m_sealed.end());
+        view.m_size = m_size;
         view.m_ok = true;
         return view;
     }
@@ -129,6 +166,7 @@ void SealedSecret::Wipe() noexcept {
     SecureZero(m_sealed.data(), m_sealed.size());
     m_sealed.clear();
     m_size = 0;
+    m_bInTheClear = false;
 }
 
 bool SealedSecret::SealsBySystem() {

@@ -7,8 +7,8 @@
 // (CryptProtectMemory for this process only, whose key the system holds
 // outside the program's memory) where the system really seals; otherwise,
 // and on other systems, with AES-256-GCM under a random key made for this
-// run of the program and held only in its memory, and a random nonce of its
-// own for every seal.
+// run of the program and held only in its memory (the cryptography
+// library's), and a nonce of its own for every seal.
 #pragma once
 
 #include "secret_text.h"
@@ -60,6 +60,14 @@ class SealedSecret {
     // wipes its own copy of `clear`.
     [[nodiscard]] bool Seal(std::span<const unsigned char> clear);
 
+    // Seals a copy of `clear` as Seal does where this process can seal; where
+    // it cannot (no system sealing and no cryptography library to seal with
+    // a key of its own), holds the copy as it is, in memory that is cleared
+    // when it goes, so that what needs the secret still works.
+    void Keep(std::span<const unsigned char> clear);
+    // True when Keep held the secret as it is.
+    bool HeldInTheClear() const { return m_bInTheClear; }
+
     // The clear bytes, for the moment of use.
     Opened Open() const;
 
@@ -81,4 +89,5 @@ class SealedSecret {
     using Buffer = std::vector<unsigned char, ClearingAllocator<unsigned char>>;
     Buffer m_sealed;
     std::size_t m_size = 0;
+    bool m_bInTheClear = false;
 };

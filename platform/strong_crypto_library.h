@@ -5,6 +5,8 @@
 // only user of this header.
 #pragma once
 
+#include "strong_crypto.h"
+
 #include <cstddef>
 #include <span>
 
@@ -25,3 +27,22 @@ bool LibraryOpenAes256Gcm(std::span<const unsigned char> key, std::span<const un
                           std::span<const unsigned char> associated,
                           std::span<const unsigned char> cipher, std::span<const unsigned char> tag,
                           std::span<unsigned char> plain);
+
+// The library's own form of a key made ready for many calls (Aes256GcmKey):
+// made from a 32-byte key (null when the library failed), used under the
+// same checks as above, and freed, which clears what the library made.
+LibraryGcmKey* LibraryMakeGcmKey(std::span<const unsigned char> key);
+void LibraryFreeGcmKey(LibraryGcmKey* key);
+bool LibraryKeySeal(LibraryGcmKey& key, std::span<const unsigned char> nonce,
+                    std::span<const unsigned char> associated, std::span<const unsigned char> plain,
+                    std::span<unsigned char> cipher, std::span<unsigned char> tag);
+bool LibraryKeyOpen(LibraryGcmKey& key, std::span<const unsigned char> nonce,
+                    std::span<const unsigned char> associated,
+                    std::span<const unsigned char> cipher, std::span<const unsigned char> tag,
+                    std::span<unsigned char> plain);
+
+// ComputeHmac done by the library, called only with `mac` of the hash's
+// length and every length one the library takes. False when the library
+// failed; what was written then is the caller's to clear.
+bool LibraryComputeHmac(HmacHash hash, std::span<const unsigned char> key,
+                        std::span<const unsigned char> message, std::span<unsigned char> mac);

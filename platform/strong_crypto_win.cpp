@@ -8,6 +8,8 @@
 
 #include <bcrypt.h>
 
+#include <memory>
+
 namespace {
 
 // The functions of CNG that the strong file uses, from the system's
@@ -22,6 +24,10 @@ struct Cng {
     decltype(&BCryptEncrypt) encrypt = nullptr;
     decltype(&BCryptDecrypt) decrypt = nullptr;
     decltype(&BCryptDeriveKeyPBKDF2) deriveKeyPbkdf2 = nullptr;
+    decltype(&BCryptCreateHash) createHash = nullptr;
+    decltype(&BCryptHashData) hashData = nullptr;
+    decltype(&BCryptFinishHash) finishHash = nullptr;
+    decltype(&BCryptDestroyHash) destroyHash = nullptr;
 };
 
 template <typename Function> bool Find(Function& function, const char* name) {
@@ -35,14 +41,17 @@ template <typename Function> bool Find(Function& function, const char* name) {
 const Cng& Library() {
     static const Cng library = [] {
         Cng found;
-        const bool complete = Find(found.openAlgorithmProvider, "BCryptOpenAlgorithmProvider") &&
-                              Find(found.closeAlgorithmProvider, "BCryptCloseAlgorithmProvider") &&
-                              Find(found.setProperty, "BCryptSetProperty") &&
-                              Find(found.generateSymmetricKey, "BCryptGenerateSymmetricKey") &&
-                              Find(found.destroyKey, "BCryptDestroyKey") &&
-                              Find(found.encrypt, "BCryptEncrypt") &&
-                              Find(found.decrypt, "BCryptDecrypt") &&
-                              Find(found.deriveKeyPbkdf2, "BCryptDeriveKeyPBKDF2");
+        const bool complete =
+            Find(found.openAlgorithmProvider, "BCryptOpenAlgorithmProvider") &&
+            Find(found.closeAlgorithmProvider, "BCryptCloseAlgorithmProvider") &&
+            Find(found.setProperty, "BCryptSetProperty") &&
+            Find(found.generateSymmetricKey, "BCryptGenerateSymmetricKey") &&
+            Find(found.destroyKey, "BCryptDestroyKey") && Find(found.encrypt, "BCryptEncrypt") &&
+            Find(found.decrypt, "BCryptDecrypt") &&
+            Find(found.deriveKeyPbkdf2, "BCryptDeriveKeyPBKDF2") &&
+            Find(found.createHash, "BCryptCreateHash") && Find(found.hashData, "BCryptHashData") &&
+            Find(found.finishHash, "BCryptFinishHash") &&
+            Find(found.destroyHash, "BCryptDestroyHash");
         return complete ? found : Cng{};
     }();
     return library;
@@ -119,6 +128,28 @@ BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(std::span<const unsigned char> no
     return info;
 }
 
+// A keyed hash of CNG (HMAC): CNG keeps the key in memory of its own and
+// clears it when the hash is destroyed.
+class KeyedHash {
+  public:
+    KeyedHash(const Provider& hmac, std::span<const unsigned char> key) {
+        if (hmac.Get() == nullptr ||
+            !BCRYPT_SUCCESS(Library().createHash(hmac.Get(), &m_hash, nullptr, 0, Bytes(key),
+                                                 static_cast<ULONG>(key.size()), 0)))
+            m_hash = nullptr;
+    }
+    ~KeyedHash() {
+        if (m_hash != nullptr)
+            Library().destroyHash(m_hash);
+    }
+    KeyedHash(const KeyedHash&) = delete;
+    KeyedHash& operator=(const KeyedHash&) = delete;
+    BCRYPT_HASH_HANDLE Get() const { return m_hash; }
+
+  private:
+    BCRYPT_HASH_HANDLE m_hash = nullptr;
+};
+
 } // namespace
 
 // CNG takes lengths as ULONG; anything longer is refused.
@@ -156,6 +187,44 @@ bool LibraryOpenAes256Gcm(std::span<const unsigned char> key, std::span<const un
            written == cipher.size();
 }
 
+// The provider and the key handle, kept: CNG keeps the key schedule.
+struct LibraryGcmKey {
+    explicit LibraryGcmKey(std::span<const unsigned char> key) : gcm(key) {}
+    GcmKey gcm;
+};
+
+LibraryGcmKey* LibraryMakeGcmKey(std::span<const unsigned char> key) {
+    auto made = std::make_unique<LibraryGcmKey>(key);
+    return made->gcm.Get() != nullptr ? made.release() : nullptr;
+}
+
+void LibraryFreeGcmKey(LibraryGcmKey* key) {
+    delete key;
+}
+
+bool LibraryKeySeal(LibraryGcmKey& key, std::span<const unsigned char> nonce,
+                    std::span<const unsigned char> associated, std::span<const unsigned char> plain,
+                    std::span<unsigned char> cipher, std::span<unsigned char> tag) {
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
+    ULONG written = 0;
+    return BCRYPT_SUCCESS(Library().encrypt(
+               key.gcm.Get(), Bytes(plain), static_cast<ULONG>(plain.size()), &info, nullptr, 0,
+               Bytes(cipher), static_cast<ULONG>(cipher.size()), &written, 0)) &&
+           written == plain.size();
+}
+
+bool LibraryKeyOpen(LibraryGcmKey& key, std::span<const unsigned char> nonce,
+                    std::span<const unsigned char> associated,
+                    std::span<const unsigned char> cipher, std::span<const unsigned char> tag,
+                    std::span<unsigned char> plain) {
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(nonce, associated, tag);
+    ULONG written = 0;
+    return BCRYPT_SUCCESS(Library().decrypt(
+               key.gcm.Get(), Bytes(cipher), static_cast<ULONG>(cipher.size()), &info, nullptr, 0,
+               Bytes(plain), static_cast<ULONG>(plain.size()), &written, 0)) &&
+           written == cipher.size();
+}
+
 bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
                         std::span<const unsigned char> salt, std::uint32_t iterations,
                         std::span<unsigned char> key) {
@@ -171,4 +240,18 @@ bool DerivePbkdf2Sha256(std::span<const unsigned char> password,
     if (!derived)
         SecureZero(key.data(), key.size());
     return derived;
+}
+
+bool LibraryComputeHmac(HmacHash hash, std::span<const unsigned char> key,
+                        std::span<const unsigned char> message, std::span<unsigned char> mac) {
+    const LPCWSTR algorithm = hash == HmacHash::Sha1     ? BCRYPT_SHA1_ALGORITHM
+                              : hash == HmacHash::Sha256 ? BCRYPT_SHA256_ALGORITHM
+                                                         : BCRYPT_SHA512_ALGORITHM;
+    const Provider hmac(algorithm, BCRYPT_ALG_HANDLE_HMAC_FLAG);
+    const KeyedHash keyed(hmac, key);
+    return keyed.Get() != nullptr &&
+           BCRYPT_SUCCESS(Library().hashData(keyed.Get(), Bytes(message),
+                                             static_cast<ULONG>(message.size()), 0)) &&
+           BCRYPT_SUCCESS(
+               Library().finishHash(keyed.Get(), mac.data(), static_cast<ULONG>(mac.size()), 0));
 }

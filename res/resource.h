@@ -19,7 +19,9 @@
 #define IDD_COPY_PASSWORD 140
 #define IDD_CLASSIC_NOTICE 141
 #define IDD_KEY_WAIT 150
+#define IDD_SECURITY_NEW_FILE 151
 #define IDD_IMPORT_PROGRESS 182
+#define IDD_FIND 200
 
 // Icon, bitmaps and menu
 #define IDR_MAINFRAME 128
@@ -59,6 +61,7 @@
 #define IDS_NEED_TYPE 111
 #define IDS_WRONG_PASSWORD 112
 #define IDS_LOCKED_PROMPT 190
+#define IDS_NEW_FILE_PROMPT 191
 #define IDS_PASSWORDS_DIFFER 113
 #define IDS_NEED_CURRENT_PASSWORD 114
 #define IDS_CHARACTERS_NOT_STORABLE 115
@@ -92,6 +95,12 @@
 #define IDS_FILE_IN_USE 170
 #define IDS_IMPORT_CANCELLED 180
 #define IDS_IMPORT_INTERRUPTED 181
+// The one-time code of the entry shown (main window, password field's menu)
+#define IDS_TOTP_CODE 220
+#define IDS_TOTP_MALFORMED 221
+#define IDS_TOTP_REFUSED 222
+#define IDS_TOTP_NONE 223
+#define IDS_FIND 201
 
 // System menu commands of the items the main window adds
 #define IDM_ABOUTBOX 0x0010
@@ -99,6 +108,7 @@
 #define IDM_LOCK 0x0030
 #define IDM_IMPORT 0x0040
 #define IDM_EXPORT 0x0050
+#define IDM_FIND 0x0060
 
 // Main window (102)
 #define IDC_DESCRIPTION 1000
@@ -116,12 +126,19 @@
 #define IDC_ABOUT 1014
 #define IDC_USER_NAME 1026
 #define IDC_HELP_BUTTON 1032
+// The current one-time code of the entry shown, when its comments hold one
+#define IDC_TOTP_CODE 1220
 #define IDC_NEW 4
 #define IDC_SAVE 3
 
 // Security (134) and Change Password (135)
 #define IDC_SECURITY_PASSWORD 1003
 #define IDC_SECURITY_PROMPT 1110
+// Shown only where there is no file yet: the password asked again, and what
+// the new file gets.
+#define IDC_SECURITY_CONFIRM_LABEL 1111
+#define IDC_SECURITY_CONFIRM 1112
+#define IDC_SECURITY_NEW_FILE_NOTE 1113
 #define IDC_CHANGE 3
 #define IDC_NEW_PASSWORD 1003
 #define IDC_CONFIRM_PASSWORD 1004
@@ -159,6 +176,11 @@
 #define IDC_IMPORT_PROGRESS_TEXT 1100
 #define IDC_IMPORT_PROGRESS_BAR 1101
 
+// Find (200)
+#define IDC_FIND_TEXT 1200
+#define IDC_FIND_LIST 1201
+#define IDC_FIND_COUNT 1202
+
 // Generator (131)
 #define IDC_PASSGEN_RESULT 1002
 #define IDC_PASSGEN_LENGTH 1012
@@ -180,3 +202,4 @@
 #define ID_EDIT_PASTE_ITEM 32774
 #define ID_EDIT_DELETE_ITEM 32775
 #define ID_EDIT_SELECT_ALL_ITEM 32776
+#define ID_EDIT_COPY_TOTP_ITEM 1221

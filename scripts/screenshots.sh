@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Opens each window of Keyfolio under a virtual display and saves a PNG of it:
-#   1-main-with-security.png  the main window with the Security dialog on top
-#   2-change-password.png     the Change Password dialog over Security
+#   1-main-with-security.png  the main window with the Security dialog on top,
+#                             there being no file yet
+#   2-change-password.png     the Change Password dialog over Security, at the
+#                             second start
 #   3-main.png                the main window after the login
 #   4-tooltip-generate.png    the mouse resting on the Generate Password button
 #   5-generator.png           the generator dialog over the main window
@@ -18,6 +20,17 @@
 #   15-classic-notice.png     the notice about a classic file after the login,
 #                             the file switched to classic in File Protection
 #                             and the program started again
+#   16-passwords-differ.png   the message of two different new passwords over
+#                             the Security dialog
+#   17-conflict-copy-password.png
+#                             the Conflict Copy Password dialog of a copy saved
+#                             under another master password, at Merge
+#   18-delete-question.png    the question Delete asks, over the main window,
+#                             at the second start
+#   19-security.png           the Security dialog at the second start, over a
+#                             file
+#   20-merged.png             the message of what Merge did, over the main
+#                             window
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # KEYFOLIO_DPI=120, 144 or 192 takes them at that display scale (125%, 150%,
 # 200%), in a Wine prefix of that scale's own; the default is 96 (100%).
@@ -39,8 +52,9 @@ fi
 # KEYFOLIO_TREE names another build tree of the same kind (e.g. win64-init).
 tree=build/${KEYFOLIO_TREE:-$tree}
 cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/$toolchain" >/dev/null
-cmake --build "$tree" -j "${KEYFOLIO_JOBS:-2}" --target keyfolio
+cmake --build "$tree" -j "${KEYFOLIO_JOBS:-2}" --target keyfolio keyfolio-cli
 exe=$PWD/$tree/keyfolio.exe
+cli=$PWD/$tree/keyfolio-cli.exe
 
 dpi=${KEYFOLIO_DPI:-96}
 case "$dpi" in
@@ -78,11 +92,30 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 window() {
     local id
     for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1) || true
+        # The newest such window: one an earlier run of the program left may
+        # still be listed.
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n | tail -1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.2
     done
     echo "screenshots: no window \"$1\" appeared" >&2
+    return 1
+}
+
+# The number of visible windows captioned "Keyfolio": the main window and
+# the message boxes over it (and what an earlier run of the program left).
+keyfolio_windows() {
+    xdotool search --onlyvisible --name '^Keyfolio$' 2>/dev/null | wc -l
+}
+
+# Waits for a message box over the main window: more windows captioned
+# "Keyfolio" than the $1 counted before it was asked for.
+box() {
+    for _ in $(seq 300); do
+        [ "$(keyfolio_windows)" -gt "$1" ] && return 0
+        sleep 0.2
+    done
+    echo "screenshots: no message box appeared" >&2
     return 1
 }
 
@@ -132,14 +165,15 @@ main=$(window Keyfolio)
 security=$(window Security)
 shoot "$main" 1-main-with-security.png
 
-# Security: the Change button is the next tab stop after the password field.
-keys "$security" Tab space
-change=$(window "Change Password")
-shoot "$change" 2-change-password.png
-keys "$change" Escape
+# No file yet: the new password is typed twice. Two different ones are
+# refused (the message box, captioned Keyfolio, lies over the main window);
+# both fields are emptied, and the empty password typed twice logs in.
+before=$(keyfolio_windows)
+keys "$security" a Tab b Return
+box "$before"
+shoot "$main" 16-passwords-differ.png
+xdotool key Return
 sleep 0.5
-# Back in Security, the focus back in the password field: Login (the default
-# button).
 keys "$security" Return
 sleep 1
 shoot "$main" 3-main.png
@@ -189,6 +223,7 @@ shoot "$main" 12-import-summary.png
 keys "$summary" Return
 sleep 0.5
 
+
 # Export: the warning answered Yes, then the Save As dialog; Esc there.
 keys "$main" alt+space
 sleep 0.5
@@ -209,6 +244,31 @@ keys "$about" Return
 conflicts=$(window "Conflict Copies")
 shoot "$main" 14-conflicts.png
 keys "$conflicts" Escape
+sleep 0.5
+
+# Another copy, saved by keyfolio-cli under another master password, makes
+# the offer come again; Merge asks for that copy's password; Skip, and the
+# messages of what was merged (after the save) and of the copy that stays
+# are answered.
+printf 'other\nsecret\n' | "$loader" "$cli" --password-stdin --no-classic-notice \
+    --file "Z:${data//\//\\}\\keyfolioinfo.sync-conflict-20261217-091500-HIJKLMN.dat" \
+    add "Other computer" --user bob >/dev/null
+keys "$main" alt+a
+about=$(window About)
+keys "$about" Return
+conflicts=$(window "Conflict Copies")
+keys "$conflicts" Return
+copy=$(window "Conflict Copy Password")
+shoot "$main" 17-conflict-copy-password.png
+before=$(keyfolio_windows)
+keys "$copy" Escape
+box "$before"
+shoot "$main" 20-merged.png
+xdotool key Return
+# Then the message of the copy that stays (the skipped one).
+sleep 1
+box "$before"
+xdotool key Return
 sleep 0.5
 
 # A URL enables Launch (a click in the middle of the URL field, 95,91 165x14).
@@ -245,17 +305,44 @@ xdotool key n
 wait "$program" 2>/dev/null || true
 program=
 
+# The copy that was skipped would be offered again at the next start.
+rm -f "$data"/keyfolioinfo.sync-conflict-20261217-091500-HIJKLMN.dat*
+
 # The program again on the file, now classic: after the login the notice
 # about classic protection; No (Esc), then Exit.
 "$loader" "$exe" "Z:${data//\//\\}\\keyfolioinfo.dat" &
 program=$!
 security=$(window Security)
+shoot "$security" 19-security.png
+# Security: the Change button is the next tab stop after the password field.
+keys "$security" Tab space
+change=$(window "Change Password")
+shoot "$change" 2-change-password.png
+keys "$change" Escape
+sleep 0.5
+# Back in Security, the focus back in the password field: Login (the default
+# button).
 keys "$security" Return
 notice=$(window "Classic Protection")
 main=$(window Keyfolio)
 shoot "$main" 15-classic-notice.png
 keys "$notice" Escape
 sleep 1
+
+# The focus is in the description box: the first entry picked from its list
+# (F4, Down, Enter), then Delete's question; No.
+xdotool key F4
+sleep 1
+xdotool key Down
+sleep 0.5
+xdotool key Return
+sleep 1
+before=$(keyfolio_windows)
+keys "$main" alt+d
+box "$before"
+shoot "$main" 18-delete-question.png
+xdotool key n
+sleep 0.5
 keys "$main" Escape
 wait "$program" 2>/dev/null || true
 program=

@@ -17,7 +17,37 @@ bool NeedsQuotes(std::string_view field) {
     return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+bool HoldsZeroByte(std::string_view bytes) {
+    return bytes.find('\0') != std::string_view::npos;
+}
+
+// A control character that no text holds; see IsBinaryData.
+bool HoldsNonTextControl(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' &&
+               byte != '\r' && byte != 0x1A;
+    });
+}
+
+// The byte-order marks of UTF-16, little and big endian.
+bool StartsAsUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 } // namespace
+
+std::string CsvErrorText(const CsvError& error) {
+    if (error.line == 0) {
+        return error.message;
+    }
+    return "line " + std::to_string(error.line) + ": " + error.message;
+}
+
+bool IsBinaryData(std::string_view bytes) {
+    return HoldsZeroByte(bytes) ||
+           (FindInvalidUtf8(bytes) != std::string_view::npos && HoldsNonTextControl(bytes));
+}
 
 CsvTable::~CsvTable() {
     WipeText(m_text);
@@ -35,7 +65,15 @@ std::string_view CsvTable::Field(std::size_t record, std::size_t field) const {
 
 bool CsvTable::Parse(std::string_view text, CsvError& error, const CsvProgress& progress) {
     Clear();
+    if (StartsAsUtf16(text)) {
+        error = {0, "it is written in UTF-16, not in UTF-8; save it again as CSV in UTF-8"};
+        return false;
+    }
     const std::size_t invalid = FindInvalidUtf8(text);
+    if (HoldsZeroByte(text) || (invalid != std::string_view::npos && HoldsNonTextControl(text))) {
+        error = {0, "it is not a CSV file (it holds binary data, not text)"};
+        return false;
+    }
     if (invalid != std::string_view::npos) {
         error = {LineOfOffset(text, invalid), "the text is not valid UTF-8"};
         return false;

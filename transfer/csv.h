@@ -13,10 +13,22 @@
 
 // Where and why a text is not acceptable CSV.
 struct CsvError {
-    std::size_t line = 0; // 1 for the first line of the text
+    std::size_t line = 0; // 1 for the first line of the text; 0 for the whole text
     std::string message;
     bool stopped = false; // the work was stopped by its progress callback
 };
+
+// The error as a person reads it: "line 3: a quoted field is never
+// closed", or the message alone when it is about the whole text ("it is
+// not a CSV file (...)").
+std::string CsvErrorText(const CsvError& error);
+
+// True when `bytes` are no text of any kind (a database file, a picture, a
+// spreadsheet workbook): they hold a zero byte, or they are not UTF-8 and
+// hold a control character that no text holds (one below 0x20 other than
+// tab, line feed, vertical tab, form feed, carriage return and 0x1A, the
+// end-of-file mark of old DOS files).
+bool IsBinaryData(std::string_view bytes);
 
 // Told how far a long piece of work has come, `done` of `total` (bytes of a
 // text, or rows), every so often; returns false to stop the work.
@@ -39,9 +51,11 @@ class CsvTable {
     // end with CR LF or LF (the last one may end with the text), empty lines
     // between records are skipped, a quoted field keeps its line ends as
     // written. Every record must have as many fields as the first. On false
-    // `error` names the line: of the first byte that is not UTF-8, of the
-    // quote that opens a field never closed, of a quote in the wrong place,
-    // of a record with a different number of fields. The table is then empty.
+    // `error` says that the text is not a CSV file at all (binary data, or
+    // UTF-16 text; line 0), or names the line: of the first byte that is not
+    // UTF-8 (in a text that is otherwise CSV), of the quote that opens a
+    // field never closed, of a quote in the wrong place, of a record with a
+    // different number of fields. The table is then empty.
     // `progress`, when given, is called with the bytes read so far before
     // the first record and then every kProgressBytes or so; when it returns
     // false, Parse stops: false, with `error.stopped` set, the table empty.

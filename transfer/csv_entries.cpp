@@ -34,9 +34,9 @@ std::string LinePrefix(std::size_t line) {
 // Why a field of a row could not be converted.
 std::string ConversionRefusal(CodePageConversion result, EntryField field) {
     if (result == CodePageConversion::InvalidUtf8) {
-        return "the " + std::string(InfoOf(field).label) + " is not valid UTF-8";
+        return FieldWithVerb(InfoOf(field), "is", "are") + " not valid UTF-8";
     }
-    return "the " + std::string(InfoOf(field).label) + " holds a character that " + CodePageName() +
+    return FieldWithVerb(InfoOf(field), "holds", "hold") + " a character that " + CodePageName() +
            " cannot hold";
 }
 
@@ -171,7 +171,7 @@ void AppendDescription(std::string_view group, std::string_view title, std::stri
 // Where a layout's texts are in a file's header.
 struct Mapping {
     const CsvLayout* layout = nullptr;
-    std::optional<std::size_t> group, title, userName, password, url, notes;
+    std::optional<std::size_t> group, title, userName, password, url, notes, realm;
     // Columns that hold data the entry has no field for: their values go
     // into the comments under a line with the column's name.
     std::vector<std::size_t> intoComments;
@@ -198,6 +198,30 @@ std::vector<std::string_view> SplitUrls(std::string_view field) {
         }
     }
     return urls;
+}
+
+// Makes `title`, a URL's host, "<realm> (<host>)" when `realm` (the name a
+// web server gives its login prompt) is not blank: the name the user knows
+// the login by first, the host beside it to tell apart the devices and
+// sites that give the same name ("Restricted"). The realm alone when there
+// is no host or when both would not fit the description.
+void AddRealm(std::string_view realm, std::string& title) {
+    while (!realm.empty() && (realm.front() == ' ' || realm.front() == '\t')) {
+        realm.remove_prefix(1);
+    }
+    while (!realm.empty() && (realm.back() == ' ' || realm.back() == '\t')) {
+        realm.remove_suffix(1);
+    }
+    if (realm.empty()) {
+        return;
+    }
+    std::string named(realm);
+    if (!title.empty() &&
+        realm.size() + title.size() + 3 <= InfoOf(EntryField::Description).maxLength) {
+        named += " (" + title + ")";
+    }
+    WipeText(title);
+    title = std::move(named);
 }
 
 // True when every field of the record is empty: a row of separators only.
@@ -306,15 +330,55 @@ bool ReadRow(const CsvTable& table, std::size_t record, const Mapping& mapping,
     return true;
 }
 
-// The first of "D (2)", "D (3)", ... that no entry has.
-std::string FreeNumberedDescription(CInfoDatabase& database, const std::string& description) {
-    for (int number = 2;; ++number) {
-        std::string candidate = description + " (" + std::to_string(number) + ")";
-        if (database.FindEntry(candidate.c_str()) == nullptr) {
-            return candidate;
+// The length of `description` without the " (N)" it ends with (N a number
+// from 2 on, as a rename gives: no leading zero); npos when it ends
+// otherwise.
+std::size_t NumberedBaseLength(std::string_view description) {
+    if (!description.ends_with(')')) {
+        return std::string_view::npos;
+    }
+    std::size_t open = description.size() - 1;
+    while (open > 0 && description[open - 1] >= '0' && description[open - 1] <= '9') {
+        --open;
+    }
+    const std::size_t digits = description.size() - 1 - open;
+    if (digits == 0 || digits > 9 || open < 3 || description[open - 1] != '(' ||
+        description[open - 2] != ' ' || description[open] == '0' ||
+        (digits == 1 && description[open] == '1')) {
+        return std::string_view::npos;
+    }
+    return open - 2;
+}
+
+// The descriptions "B (2)", "B (3)", ... for rows whose description is held
+// already: the first number that no entry has. B is the row's description,
+// or, when that ends with a number as a rename gives ("Shop (2)") and the
+// description without it is held too, the description without it: an
+// export of renamed entries imported again goes on counting ("Shop (3)"),
+// never "Shop (2) (2)". Numbers only get taken while rows are renamed (no
+// entry goes), so each base's search goes on where its last one stopped.
+class FreeNumbers {
+  public:
+    std::string For(CInfoDatabase& database, const std::string& description) {
+        std::string_view base = description;
+        if (const std::size_t length = NumberedBaseLength(description);
+            length != std::string_view::npos &&
+            database.FindEntry(base.substr(0, length)) != nullptr) {
+            base = base.substr(0, length);
+        }
+        int& next = m_next.try_emplace(LowerAnsi(base), 2).first->second;
+        for (;; ++next) {
+            std::string candidate = std::string(base) + " (" + std::to_string(next) + ")";
+            if (database.FindEntry(candidate) == nullptr) {
+                ++next;
+                return candidate;
+            }
         }
     }
-}
+
+  private:
+    std::map<std::string, int> m_next; // by the base lower-cased
+};
 
 } // namespace
 
@@ -328,6 +392,8 @@ bool ExportEntriesCsv(const CInfoDatabase& database, std::string& csv, std::stri
     std::vector<std::string_view> header(kColumnNames.begin(), kColumnNames.end());
     AppendCsvRecord(header, csv);
     CInfoDatabase& readable = const_cast<CInfoDatabase&>(database);
+    // Every entry is read: the text key is unsealed once for all of them.
+    const auto keepTextsOpen = database.KeepTextsOpen();
     for (const std::string& description : SortedDescriptions(database)) {
         const CInfoEntry* entry = readable.FindEntry(description.c_str());
         if (entry == nullptr) {
@@ -403,9 +469,8 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     Mapping mapping;
     mapping.layout = FindCsvLayout(header);
     if (mapping.layout == nullptr) {
-        error = {table.Line(0), "the header matches none of the layouts this tool reads; the "
-                                "header must name one of these sets of columns (in any order "
-                                "and letter case): " +
+        error = {table.Line(0), "the header matches none of the layouts Keyfolio reads; it needs "
+                                "the columns of one of them, in any order and letter case: " +
                                     AcceptedCsvHeaders()};
         return false;
     }
@@ -415,6 +480,7 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
         {layout.group, &mapping.group},       {layout.title, &mapping.title},
         {layout.userName, &mapping.userName}, {layout.password, &mapping.password},
         {layout.url, &mapping.url},           {layout.notes, &mapping.notes},
+        {layout.realm, &mapping.realm},
     };
     for (std::size_t i = 0; i < header.size(); ++i) {
         bool used = false;
@@ -442,11 +508,14 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
     }
     // Titles made from URLs are numbered when a host repeats in the file.
     std::map<std::string, int> hostsSeen;
+    FreeNumbers freeNumbers;
 
     // Which row added each entry, for duplicates inside the file.
     AddedRows addedRows;
     addedRows.Reserve(table.RecordCount() - 1);
     database.ReserveEntries(table.RecordCount() - 1);
+    // Every row is enciphered under the text key, unsealed once for them all.
+    const auto keepTextsOpen = database.KeepTextsOpen();
     RowTexts row;
     EntryInput& texts = row.texts;
     // A title made from a URL's host, for the layouts that have no title.
@@ -468,6 +537,8 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
             WipeText(hostTitle);
             hostTitle =
                 UrlHost(mapping.url ? table.Field(record, *mapping.url) : std::string_view());
+            AddRealm(mapping.realm ? table.Field(record, *mapping.realm) : std::string_view(),
+                     hostTitle);
             const int seen = ++hostsSeen[LowerAnsi(hostTitle)];
             if (seen > 1 && !hostTitle.empty()) {
                 AppendWiping(hostTitle, " (" + std::to_string(seen) + ")");
@@ -481,10 +552,12 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
             report.refusals.push_back(LinePrefix(line) + refusal);
             continue;
         }
+        const int otherUrls = row.otherUrls.empty() ? 0 : 1; // counted once stored
         // Added at once when no entry is held under the description.
         if (const CInfoEntry* added = database.AddNewEntry(texts.ForDatabase())) {
             addedRows.Add(added, line);
             ++report.added;
+            report.otherUrlRows += otherUrls;
             continue;
         }
         const CInfoEntry* held = database.FindEntry(texts.description.Text());
@@ -497,7 +570,8 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
         switch (policy) {
         case DuplicatePolicy::Refuse:
             report.refusals.push_back(LinePrefix(line) + "an entry '" + shown + "' exists already" +
-                                      where + " (see --on-duplicate)");
+                                      where);
+            ++report.duplicatesRefused;
             break;
         case DuplicatePolicy::Skip:
             report.notices.push_back(LinePrefix(line) + "skipped '" + shown +
@@ -512,10 +586,11 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
             }
             report.notices.push_back(LinePrefix(line) + "replaced '" + shown + "'" + where);
             ++report.replaced;
+            report.otherUrlRows += otherUrls;
             break;
         }
         case DuplicatePolicy::Rename: {
-            std::string renamed = FreeNumberedDescription(database, texts.description.Text());
+            std::string renamed = freeNumbers.For(database, texts.description.Text());
             if (renamed.size() > InfoOf(EntryField::Description).maxLength) {
                 report.refusals.push_back(
                     LinePrefix(line) + "'" + shown + "' exists already" + where +
@@ -533,6 +608,7 @@ bool ImportEntriesCsv(std::string_view csv, DuplicatePolicy policy, CInfoDatabas
             report.notices.push_back(LinePrefix(line) + "added '" + shown + "' as '" +
                                      ShortenedText(renamedWhole) + "'");
             ++report.renamed;
+            report.otherUrlRows += otherUrls;
             break;
         }
         }

@@ -27,15 +27,20 @@ enum class DuplicatePolicy {
     Refuse,  // a row whose description is held already is refused
     Skip,    // ... is left out
     Replace, // ... replaces the entry held
-    Rename,  // ... is added as "Title (2)", "Title (3)", ...
+    Rename,  // ... is added as "Title (2)", "Title (3)", ...: the first number
+             // free, counted from the title without a number of that kind
+             // ("Title (2)" held again gives "Title (3)")
 };
 
 struct ImportReport {
     std::string layout;                    // the layout the header was read as
     std::vector<std::string> intoComments; // columns whose values went into the comments
     std::vector<std::string> leftOut;      // the exporting program's bookkeeping columns
+    int otherUrlRows = 0;                  // rows whose URLs after the first went into the
+                                           // comments, under "Other URLs"
     int emptyRows = 0;                     // rows of separators only, skipped
     std::vector<std::string> refusals;     // "line N: why", one per refused row
+    int duplicatesRefused = 0;             // of them, rows refused (Refuse) as duplicates
     std::vector<std::string> notices;      // "line N: what was done", skips and renames
     int added = 0;
     int replaced = 0;
@@ -52,12 +57,16 @@ struct ImportReport {
 // holds data and has no field goes into the comments, each value under a
 // line "<column>: ", and so do a vault's URLs after the first; the
 // exporting program's bookkeeping columns are left out; both are named in
-// the report. Rows of separators only are skipped. A row is refused when it
+// the report. A browser export without names titles a row by the URL's
+// host, or "<realm> (<host>)" when the row names an HTTP realm (the name
+// the site's login prompt shows, what the user knows the login by). Rows
+// of separators only are skipped. A row is refused when it
 // has no title, a text the code page cannot hold, a text longer than its
 // field takes (the comments with what went into them), or (with Refuse) a
 // description held already (also by an earlier row). False, with `error`
-// and nothing added, when the text is not acceptable CSV or its header
-// matches no layout (the error lists the accepted headers).
+// and nothing added, when the text is not a CSV file, not acceptable CSV
+// or its header matches no layout (the error lists the columns each
+// layout needs).
 //
 // `progress`, when given, is told how far the import has come: first while
 // the text is read (`Reading`, bytes of the text, see CsvTable::Parse), then

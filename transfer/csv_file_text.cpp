@@ -1,5 +1,7 @@
 #include "transfer/csv_file_text.h"
 
+#include "transfer/csv.h"
+
 #include "code_page.h"
 #include "utf8.h"
 
@@ -18,7 +20,7 @@ void DecodeCsvFile(std::string_view bytes, CsvFileText& out) {
     out.text = bytes;
     out.readAsCodePage = false;
     WipeText(out.converted.Text());
-    if (FindInvalidUtf8(bytes) == std::string_view::npos) {
+    if (FindInvalidUtf8(bytes) == std::string_view::npos || IsBinaryData(bytes)) {
         return;
     }
     std::string& converted = out.converted.Text();

@@ -20,8 +20,9 @@ struct CsvFileText {
 // it: the bytes themselves when they are UTF-8; otherwise their conversion
 // from the code page when they are a text of it that holds no control
 // character of the range the code page leaves undefined (readAsCodePage set);
-// otherwise the bytes as they are, which the CSV parser then refuses, naming
-// the line of the first byte that is not UTF-8.
+// otherwise (binary data, see IsBinaryData, or a text with a byte that is
+// neither) the bytes as they are, which the CSV parser then refuses: as no
+// CSV file, or naming the line of the first byte that is not UTF-8.
 void DecodeCsvFile(std::string_view bytes, CsvFileText& out);
 
 // True when the UTF-8 `text` holds a C1 control (U+0080 to U+009F): what the

@@ -4,6 +4,7 @@ namespace {
 
 const std::vector<CsvLayout> kLayouts = {
     {"a vault export (folder, name, login_uri, ...)",
+     "a vault's",
      {"name", "login_uri", "login_username", "login_password"},
      "folder",
      "name",
@@ -16,6 +17,7 @@ const std::vector<CsvLayout> kLayouts = {
      true,
      {"favorite", "type", "reprompt"}},
     {"a browser export without names (url, username, password, httpRealm, ...)",
+     "a browser's without names",
      {"url", "username", "password", "httpRealm"},
      nullptr,
      nullptr,
@@ -26,9 +28,11 @@ const std::vector<CsvLayout> kLayouts = {
      true,
      false,
      false,
-     {"httpRealm", "formActionOrigin", "guid", "timeCreated", "timeLastUsed",
-      "timePasswordChanged"}},
+     {"formActionOrigin", "guid", "timeCreated", "timeLastUsed", "timePasswordChanged"},
+     false,
+     "httpRealm"},
     {"a browser export (name, url, username, password, note)",
+     "a browser's",
      {"name", "url", "username", "password"},
      nullptr,
      "name",
@@ -41,6 +45,7 @@ const std::vector<CsvLayout> kLayouts = {
      false,
      {}},
     {"a desktop keeper's export (Account, Login Name, Password, Web Site, Comments)",
+     "a desktop keeper's",
      {"Account", "Login Name", "Password"},
      nullptr,
      "Account",
@@ -53,6 +58,7 @@ const std::vector<CsvLayout> kLayouts = {
      false,
      {}},
     {"Keyfolio's own layout (Group, Title, Username, Password, URL, Notes)",
+     "Keyfolio's own",
      {"Title"},
      "Group",
      "Title",
@@ -111,21 +117,15 @@ const CsvLayout* FindCsvLayout(const std::vector<std::string_view>& header) {
 }
 
 std::string AcceptedCsvHeaders() {
-    const std::vector<std::vector<const char*>> headers = {
-        {"Group", "Title", "Username", "Password", "URL", "Notes"},
-        {"name", "url", "username", "password", "note"},
-        {"url", "username", "password", "httpRealm", "formActionOrigin", "guid", "timeCreated",
-         "timeLastUsed", "timePasswordChanged"},
-        {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri",
-         "login_username", "login_password", "login_totp"},
-        {"Account", "Login Name", "Password", "Web Site", "Comments"},
-    };
+    // This program's own layout first, the one a header made by hand is
+    // most likely meant to be.
     std::string text;
-    for (const auto& header : headers) {
-        text += text.empty() ? "" : "; or ";
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            text += (i == 0 ? "" : ", ") + std::string(header[i]);
+    for (auto layout = kLayouts.rbegin(); layout != kLayouts.rend(); ++layout) {
+        text += text.empty() ? "" : "; ";
+        for (std::size_t i = 0; i < layout->identifying.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + std::string(layout->identifying[i]);
         }
+        text += " (" + std::string(layout->whose) + ")";
     }
     return text;
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 struct CsvLayout {
-    const char* name; // for the import's summary: "a browser export"
+    const char* name;  // for the import's summary: "a browser export"
+    const char* whose; // for the refusal of a header of no layout: "a browser's"
     // The columns whose names, all present (in any order and letter case),
     // tell the layout.
     std::vector<const char*> identifying;
@@ -30,6 +31,10 @@ struct CsvLayout {
     // Written by this program: a text that starts like a spreadsheet
     // formula has an apostrophe before it, taken off here.
     bool formulasMarked = false;
+    // With titleFromUrlHost: the column of the name a web server gives its
+    // login prompt (the HTTP realm, "NAS Login"); when it holds one, the
+    // title is "<realm> (<host>)".
+    const char* realm = nullptr;
 };
 
 // The layouts, in the order they are tried (the most particular first).
@@ -38,8 +43,9 @@ const std::vector<CsvLayout>& CsvLayouts();
 // The layout whose identifying columns are all among `header`, or null.
 const CsvLayout* FindCsvLayout(const std::vector<std::string_view>& header);
 
-// The accepted headers, one layout after the other, for the refusal of a
-// header that matches none.
+// The columns each layout needs, one layout after the other with whose it
+// is ("Title (Keyfolio's own); name, url, username, password (a
+// browser's); ..."), for the refusal of a header that matches none.
 std::string AcceptedCsvHeaders();
 
 // True when `a` and `b` are the same but for the letter case of A to Z.

@@ -74,6 +74,15 @@ Forbidden ForbiddenIn(std::string_view text) {
 
 } // namespace
 
+std::string FieldWithVerb(const EntryFieldInfo& info, std::string_view verbForOne,
+                          std::string_view verbForMany) {
+    std::string text = "the ";
+    text += info.label;
+    text += ' ';
+    text += info.labelPlural ? verbForMany : verbForOne;
+    return text;
+}
+
 const EntryFieldInfo* FindEntryField(std::string_view name) {
     for (const EntryFieldInfo& info : EntryFields()) {
         if (name == info.name) {
@@ -84,9 +93,10 @@ const EntryFieldInfo* FindEntryField(std::string_view name) {
 }
 
 void CopyEntryTexts(const CInfoEntry& entry, EntryInput& texts) {
-    const auto copy = [&entry](CInfoEntry::TextIndex from, SecretString& to) {
+    const EntryTextCopies copies(entry);
+    const auto copy = [&copies](CInfoEntry::TextIndex from, SecretString& to) {
         WipeText(to.Text());
-        to.Text().assign(entry.Text(from));
+        to.Text().assign(copies.texts[from].View());
     };
     copy(CInfoEntry::kDescription, texts.description);
     copy(CInfoEntry::kUserName, texts.userName);
@@ -167,16 +177,17 @@ std::optional<std::string> PrepareEntryTexts(EntryInput& texts) {
         // One look at every byte for both kinds of character refused.
         const Forbidden forbidden = ForbiddenIn(text);
         if (forbidden.zero) {
-            return "the " + std::string(info.label) + " holds a zero character";
+            return FieldWithVerb(info, "holds", "hold") + " a zero character";
         }
         if (!info.multiLine && forbidden.lineBreak) {
-            return "the " + std::string(info.label) + " holds a line break (only the comments " +
-                   "have more than one line)";
+            return FieldWithVerb(info, "holds", "hold") +
+                   " a line break (only the comments have more than one line)";
         }
         if (text.size() > info.maxLength) {
-            return "the " + std::string(info.label) + " is longer than " +
-                   std::to_string(info.maxLength) + " characters (it has " +
-                   std::to_string(text.size()) + ")";
+            return FieldWithVerb(info, "is", "are") + " longer than " +
+                   std::to_string(info.maxLength) + " characters (" +
+                   (info.labelPlural ? "they have " : "it has ") + std::to_string(text.size()) +
+                   ")";
         }
     }
     return std::nullopt;

@@ -28,6 +28,11 @@ inline const EntryFieldInfo& InfoOf(EntryField field) {
     return RuleOf(field);
 }
 
+// The start of a sentence about the field: "the " and its label, then the
+// verb that agrees with the label ("the user name is", "the comments are").
+std::string FieldWithVerb(const EntryFieldInfo& info, std::string_view verbForOne,
+                          std::string_view verbForMany);
+
 // An entry's six texts. Every one is overwritten when it dies.
 struct EntryInput {
     SecretString description;

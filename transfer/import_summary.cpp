@@ -31,6 +31,12 @@ std::vector<std::string> ImportHandlingLines(const ImportReport& report) {
                         "value under its column's name: " +
                         BoundedList(report.intoComments, kShownColumns) + ".");
     }
+    if (report.otherUrlRows > 0) {
+        lines.push_back(
+            "The other URLs of " +
+            CountedText(static_cast<std::size_t>(report.otherUrlRows), "row", "rows") +
+            " went into the comments, under \"Other URLs\" (the URL field holds the first).");
+    }
     if (!report.leftOut.empty()) {
         lines.push_back("The exporting program's bookkeeping columns were left out: " +
                         BoundedList(report.leftOut, kShownColumns) + ".");

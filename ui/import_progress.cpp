@@ -1,6 +1,7 @@
 #include "ui/import_progress.h"
 
 #include "framework/system_services.h"
+#include "framework/wait_cursor.h"
 #include "keeper/bounded_list.h"
 
 namespace {
@@ -38,8 +39,10 @@ bool ImportProgress::Report(ImportStage stage, std::size_t done, std::size_t tot
     }
     const bool opening = !m_dialog;
     if (opening) {
-        if (GetTickCount64() - m_start < m_delay)
+        if (GetTickCount64() - m_start < m_delay) {
+            CWaitCursor::ShowOverPointer();
             return true;
+        }
         Open();
     }
     if (stage == ImportStage::Reading) {

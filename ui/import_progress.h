@@ -8,7 +8,9 @@
 // timers (the clipboard's clearing): its input is dropped, its own timer
 // (the lock) comes again later, and everything else posted to it waits for
 // Close, so nothing touches the database being imported into meanwhile. The
-// wait cursor shows everywhere but over the Importing window.
+// wait cursor shows everywhere but over the Importing window, and before
+// that window comes up over the window under the pointer (see
+// CWaitCursor::ShowOverPointer; the caller holds a CWaitCursor).
 #pragma once
 
 #include "transfer/csv_entries.h"

@@ -101,6 +101,9 @@ INT_PTR CKeyfolioDlg::Run() {
     SIZE size;
     if (DialogTemplateWindowSize(AfxGetResourceHandle(), TemplateId(), size)) {
         m_pLogin = std::make_unique<CSecurityDlg>();
+        // Given the file, it comes up in the form that the file asks for.
+        m_session.SetPath(m_strDataFile);
+        m_pLogin->m_pSession = &m_session;
         if (!m_pLogin->ShowAhead(PlannedRect(size)))
             m_pLogin.reset();
     }
@@ -119,6 +122,8 @@ BOOL CKeyfolioDlg::OnInitDialog() {
     m_cbDescription.LimitText(MaxChars(EntryField::Description));
     m_editPassword.SendMessage(EM_LIMITTEXT, MaxChars(EntryField::Password));
     m_btnLaunch.EnableWindow(FALSE);
+    m_editPassword.m_oneTimeCode = {[this] { return HasOneTimeCode(); },
+                                    [this] { CopyOneTimeCode(); }};
     if (behindLogin) {
         ShowBehindLogin();
         return FALSE; // the focus stays in the Security dialog
@@ -138,6 +143,8 @@ LRESULT CKeyfolioDlg::OnShowLogin(WPARAM, LPARAM) {
     if (!security)
         security = std::make_unique<CSecurityDlg>();
     security->m_pSession = &m_session;
+    // A file gone since the dialog was made ahead.
+    security->LookForTheFile();
     if (security->DoModal() == IDOK) {
         // The tooltips serve only a window that can be used: made after the
         // login, so that the prompt comes up without waiting for the common
@@ -161,6 +168,16 @@ bool CKeyfolioDlg::PreTranslateMessage(MSG* message) {
     if (message->message == WM_KEYDOWN && message->wParam == 'L' && GetKeyState(VK_CONTROL) < 0 &&
         GetKeyState(VK_MENU) >= 0 && (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd))) {
         Lock();
+        return true;
+    }
+    if (message->message == WM_KEYDOWN && message->wParam == 'T' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0 && (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd))) {
+        CopyOneTimeCode();
+        return true;
+    }
+    if (message->message == WM_KEYDOWN && message->wParam == 'F' && GetKeyState(VK_CONTROL) < 0 &&
+        GetKeyState(VK_MENU) >= 0 && (message->hwnd == m_hWnd || IsChild(m_hWnd, message->hwnd))) {
+        RunFind();
         return true;
     }
     return CDialog::PreTranslateMessage(message);

@@ -7,6 +7,7 @@
 #include "keeper/keeper_session.h"
 #include "framework/dialog.h"
 #include "help/context_ids.h"
+#include "sealed_secret.h"
 #include "ui/entry_state.h"
 #include "ui/password_edit.h"
 
@@ -78,6 +79,11 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // merged copy is removed once the file, read back, holds all of it; a
     // message says what was merged and which copies stay.
     void OfferConflictMerge();
+    // Ctrl+F and the system menu's Find...: the Find dialog over the window;
+    // the entry chosen there is shown as a pick from the description list
+    // shows it (a pending edit offered for saving first). Does nothing while
+    // locked or before the login.
+    void RunFind();
     // After the first login of the run to a file with classic protection,
     // unless [Security] ClassicNotice is 0 or the file is in [ClassicFiles]:
     // the Classic Protection notice. Yes switches the file to strong
@@ -91,6 +97,18 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // What the window's timer does every few seconds: a lock that waited for
     // a message box, and the lock after LockAfterMinutes without input.
     void CheckIdle();
+    // The one-time code (keyfolio_dlg_one_time_code.cpp). Shows the code
+    // of `entry` (the stored entry shown; null: none), when its comments
+    // hold a secret, and the seconds it has left, in IDC_TOTP_CODE, kept
+    // current by a timer; hides it when there is none or while locked.
+    void ShowOneTimeCode(const CInfoEntry* entry);
+    // Ctrl+T and the password field's "Copy one-time code": the current code
+    // on the clipboard as a copied password goes (the same clearing);
+    // a message says why when the entry has none or its secret is
+    // malformed. Nothing while locked.
+    void CopyOneTimeCode();
+    bool HasOneTimeCode() const;
+    static constexpr UINT_PTR kOneTimeCodeTimer = 3;
     // Milliseconds since the computer's last keyboard or mouse input; a test
     // puts a clock of its own here.
     std::function<DWORD()> m_idleClock;
@@ -222,6 +240,10 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     // Selects the list item whose text is exactly `text` (none when there is
     // none), without the change handling.
     void SelectListItem(const std::string& text);
+    // A pick of the entry `description`, from the list or from Find: offers
+    // to save a pending edit (PromptSave), then shows the entry (nothing when
+    // it is not held). False, with nothing changed, when the edit stays.
+    bool ShowPickedEntry(const std::string& description);
     // Shows m_pCurrentEntry, which must be set, as the stored entry shown:
     // its texts, its list item selected, nothing changed.
     void ShowStoredEntry();
@@ -260,7 +282,9 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     struct PendingEdit {
         EntryState state = EntryState::NothingShown;
         SecretText current; // the description of the entry being edited
-        SecretText description, userName, password, hint, url, comments;
+        SecretText description, userName, hint, url, comments;
+        // The password field's text, sealed while the window is locked.
+        SealedSecret password;
     };
     // After the login: the idle timer and the session's notifications.
     void WatchForLock();
@@ -294,6 +318,12 @@ class CKeyfolioDlg : public CMappedDialog<CKeyfolioDlg> {
     bool m_bWatching = false;
     std::unique_ptr<PendingEdit> m_pPendingEdit;
     SecretText m_strLockedCurrent;
+    // The comments of the entry shown while they hold a one-time code's
+    // secret (a copy, so the timer never reads an entry a session operation
+    // replaced); empty otherwise and while locked.
+    SecretText m_oneTimeCodeSource;
+    // The label and its timer from m_oneTimeCodeSource.
+    void UpdateOneTimeCode();
     // The import (keyfolio_dlg_transfer.cpp). Set while its rows are read
     // and imported: a lock that comes meanwhile waits, and stops the import.
     bool m_bImporting = false;

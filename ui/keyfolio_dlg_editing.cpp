@@ -9,6 +9,7 @@
 #include "framework/wait_cursor.h"
 #include "resource.h"
 #include "ui/edit_wipe.h"
+#include "ui/find_dlg.h"
 #include "ui/launch_command.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
@@ -210,6 +211,7 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
     }
     m_strCurrentDescription = description;
     m_pCurrentEntry = m_session.Database().FindEntry(description);
+    ShowOneTimeCode(m_pCurrentEntry);
     return true;
 }
 
@@ -332,20 +334,7 @@ void CKeyfolioDlg::OnSelectDescription() {
     // (perhaps a description being typed) stays as it is.
     if (selection == CB_ERR)
         return;
-    std::string picked = m_cbDescription.GetLBText(selection);
-    if (PromptSave() != IDCANCEL) {
-        m_strCurrentDescription = picked;
-        m_pCurrentEntry = m_session.Database().FindEntry(picked);
-        if (m_pCurrentEntry) {
-            ShowEntry(false);
-            ApplyState(EntryState::StoredUnchanged);
-        } else {
-            // An item without an entry: nothing is shown.
-            m_strCurrentDescription.clear();
-            ShowEntry(true);
-            ApplyState(EntryState::NothingShown);
-        }
-    } else if (bFromOpenList) {
+    if (!ShowPickedEntry(m_cbDescription.GetLBText(selection)) && bFromOpenList) {
         // The pick did not happen (the edit could not be saved, or the user
         // went back to it): the box keeps the edit's description.
         m_strTextBeforeList = m_cbDescription.GetWindowText();
@@ -353,6 +342,43 @@ void CKeyfolioDlg::OnSelectDescription() {
         return;
     }
     PostMessage(WM_RESTORE_DESCRIPTION);
+}
+
+bool CKeyfolioDlg::ShowPickedEntry(const std::string& description) {
+    if (PromptSave() == IDCANCEL)
+        return false;
+    // Found after the question: a save may have read the file anew.
+    m_strCurrentDescription = description;
+    m_pCurrentEntry = m_session.Database().FindEntry(description);
+    if (m_pCurrentEntry) {
+        ShowEntry(false);
+        ApplyState(EntryState::StoredUnchanged);
+    } else {
+        // An item without an entry: nothing is shown.
+        m_strCurrentDescription.clear();
+        ShowEntry(true);
+        ApplyState(EntryState::NothingShown);
+    }
+    return true;
+}
+
+void CKeyfolioDlg::RunFind() {
+    if (m_bLocked || !m_session.IsOpen() || !m_hWnd)
+        return;
+    std::string chosen;
+    {
+        CFindDlg find(m_hWnd, m_session.Database());
+        // A lock closes the dialog as Close does, and what it chose is gone.
+        if (find.DoModal() != IDOK || m_bLocked)
+            return;
+        chosen = find.ChosenDescription();
+    }
+    if (!ShowPickedEntry(chosen))
+        return;
+    // The description box shows the entry's description, its item selected,
+    // as after a pick from the list.
+    SelectListItem(m_strCurrentDescription);
+    SetDescriptionText(m_strCurrentDescription);
 }
 
 LRESULT CKeyfolioDlg::OnRestoreDescription(WPARAM wParam, LPARAM) {
@@ -402,14 +428,21 @@ void CKeyfolioDlg::ShowEntry(bool bClear) {
         m_strURL.clear();
         m_strComments.clear();
     } else {
-        SetDescriptionText(m_pCurrentEntry->Description());
-        SetEditText(m_editPassword.m_hWnd, m_pCurrentEntry->Password().c_str());
-        m_strUserName = m_pCurrentEntry->UserName();
-        m_strHint = m_pCurrentEntry->Hint();
-        m_strURL = m_pCurrentEntry->Url();
-        m_strComments = m_pCurrentEntry->Comments();
+        // Read under one unsealing of the text key; the copies are cleared
+        // once shown.
+        const EntryTextCopies texts(*m_pCurrentEntry);
+        const auto text = [&texts](CInfoEntry::TextIndex index) {
+            return std::string(texts.texts[index].View());
+        };
+        SetDescriptionText(text(CInfoEntry::kDescription));
+        SetEditText(m_editPassword.m_hWnd, texts.texts[CInfoEntry::kPassword].c_str());
+        m_strUserName = text(CInfoEntry::kUserName);
+        m_strHint = text(CInfoEntry::kHint);
+        m_strURL = text(CInfoEntry::kUrl);
+        m_strComments = text(CInfoEntry::kComments);
     }
     UpdateData(false);
+    ShowOneTimeCode(bClear ? nullptr : m_pCurrentEntry);
 }
 
 // --- Launch and generator --------------------------------------------------

@@ -108,6 +108,8 @@ void CKeyfolioDlg::OnDestroy() {
     }
     m_pPendingEdit.reset();
     m_strLockedCurrent.Wipe();
+    KillTimer(m_hWnd, kOneTimeCodeTimer);
+    m_oneTimeCodeSource.Wipe();
     // The shown password goes from the field's memory too; the filler is no
     // edit.
     m_bSettingDescription = true;
@@ -168,7 +170,11 @@ void CKeyfolioDlg::Lock() {
         pending.current = SecretText(m_strCurrentDescription);
         pending.description = TextOf(m_cbDescription.m_hWnd);
         pending.userName = TextOf(::GetDlgItem(m_hWnd, IDC_USER_NAME));
-        pending.password = TextOf(m_editPassword.m_hWnd);
+        {
+            const SecretText password = TextOf(m_editPassword.m_hWnd);
+            pending.password.Keep(
+                {reinterpret_cast<const unsigned char*>(password.data()), password.size()});
+        }
         pending.hint = TextOf(::GetDlgItem(m_hWnd, IDC_HINT));
         pending.url = TextOf(::GetDlgItem(m_hWnd, IDC_URL));
         pending.comments = TextOf(::GetDlgItem(m_hWnd, IDC_COMMENTS));
@@ -261,7 +267,12 @@ void CKeyfolioDlg::RestoreAfterUnlock() {
         SetTextOf(m_cbDescription.m_hWnd, pending->description);
         m_bSettingDescription = false;
         SetTextOf(::GetDlgItem(m_hWnd, IDC_USER_NAME), pending->userName);
-        SetTextOf(m_editPassword.m_hWnd, pending->password);
+        {
+            const SealedSecret::Opened password = pending->password.Open();
+            SetTextOf(m_editPassword.m_hWnd,
+                      SecretText(std::string_view(reinterpret_cast<const char*>(password.data()),
+                                                  password.size())));
+        }
         SetTextOf(::GetDlgItem(m_hWnd, IDC_HINT), pending->hint);
         SetTextOf(::GetDlgItem(m_hWnd, IDC_URL), pending->url);
         SetTextOf(::GetDlgItem(m_hWnd, IDC_COMMENTS), pending->comments);
@@ -300,6 +311,8 @@ LRESULT CKeyfolioDlg::OnLockNow(WPARAM, LPARAM) {
 LRESULT CKeyfolioDlg::OnTimer(WPARAM timer, LPARAM) {
     if (timer == kLockTimer)
         CheckIdle();
+    else if (timer == kOneTimeCodeTimer)
+        UpdateOneTimeCode();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The main window's system menu: the items the window adds (About, File
-// protection, Lock, Import, Export) and their commands, and the About box.
+// protection, Lock, Import, Export, Find) and their commands, and the About
+// box.
 #include "ui/keyfolio_dlg.h"
 
 #include "framework/message_box.h"
@@ -8,7 +9,8 @@
 #include "ui/file_protection_dlg.h"
 
 // Appends a separator, "&About...", "File &protection...", "&Lock" (with
-// Ctrl+L beside it), "&Import..." and "&Export..." to the system menu, and disables Size and
+// Ctrl+L beside it), "&Import...", "&Export..." and "&Find..." (with Ctrl+F
+// beside it) to the system menu, and disables Size and
 // Maximize (positions 2 and 4), which this window does not offer.
 void CKeyfolioDlg::ExtendSystemMenu() {
     HMENU menu = GetSystemMenu(m_hWnd, FALSE);
@@ -31,6 +33,9 @@ void CKeyfolioDlg::ExtendSystemMenu() {
     std::string exportItem = LoadResourceString(IDS_EXPORT);
     if (!exportItem.empty())
         AppendMenuA(menu, MF_STRING, IDM_EXPORT, exportItem.c_str());
+    std::string find = LoadResourceString(IDS_FIND);
+    if (!find.empty())
+        AppendMenuA(menu, MF_STRING, IDM_FIND, find.c_str());
     EnableMenuItem(menu, 2, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
     EnableMenuItem(menu, 4, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
 }
@@ -50,6 +55,10 @@ LRESULT CKeyfolioDlg::OnSysCommand(WPARAM command, LPARAM parameter) {
     }
     if ((command & 0xFFF0) == IDM_EXPORT) {
         ExportCsv();
+        return 0;
+    }
+    if ((command & 0xFFF0) == IDM_FIND) {
+        RunFind();
         return 0;
     }
     if ((command & 0xFFF0) == IDM_FILE_PROTECTION) {

@@ -69,42 +69,49 @@ void CKeyfolioDlg::ImportCsv() {
     if (!Chosen(AskFileToOpen(m_hWnd, {L"Import from a CSV File", kCsvFilter}, path)) || m_bLocked)
         return;
 
+    // The file is read and checked under the wait cursor (for a large file
+    // that takes a moment before the Importing window shows, and after it);
+    // what is said of it comes once the cursor is back. A file that is not
+    // CSV, or whose header matches no layout, is refused before anything
+    // else is asked. A lock that comes due meanwhile stops the import (read
+    // once: the setting is not read at every row).
+    const int minutes = LockAfterMinutes();
     WipedBytes file;
-    if (SystemFileLayer().ReadAll(path, file.bytes) != FileLayer::ReadStatus::Ok) {
+    CsvFileText csv;
+    ImportReport trial;
+    CsvError error;
+    bool readable = false, checked = false, stoppedByLock = false;
+    {
+        const CWaitCursor wait;
+        readable = SystemFileLayer().ReadAll(path, file.bytes) == FileLayer::ReadStatus::Ok;
+        if (readable) {
+            DecodeCsvFile(file.View(), csv);
+            CInfoDatabase scratch;
+            ImportProgress progress(m_hWnd, m_nImportProgressDelay, "Checking rows",
+                                    [this, minutes] { return ImportMustStop(minutes); });
+            m_bImporting = true;
+            checked = ImportEntriesCsv(csv.text, DuplicatePolicy::Skip, scratch, trial, error,
+                                       progress.Callback());
+            m_bImporting = false;
+            progress.Close();
+            stoppedByLock = progress.StoppedByCaller();
+        }
+    }
+    if (!readable) {
         AfxMessageBox(IDS_IMPORT_UNREADABLE, path.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CsvFileText csv;
-    DecodeCsvFile(file.View(), csv);
-
-    // A file that is not CSV, or whose header matches no layout, is refused
-    // before anything else is asked. A lock that comes due meanwhile stops
-    // the import (read once: the setting is not read at every row).
-    const int minutes = LockAfterMinutes();
-    ImportReport trial;
-    {
-        CInfoDatabase scratch;
-        CsvError error;
-        const CWaitCursor wait;
-        ImportProgress progress(m_hWnd, m_nImportProgressDelay, "Checking rows",
-                                [this, minutes] { return ImportMustStop(minutes); });
-        m_bImporting = true;
-        const bool read = ImportEntriesCsv(csv.text, DuplicatePolicy::Skip, scratch, trial, error,
-                                           progress.Callback());
-        m_bImporting = false;
-        progress.Close();
-        if ((!read && error.stopped) || m_bLockAfterImport) {
-            // Stopped, or the lock came after the last row was checked.
-            EndStoppedImport(progress.StoppedByCaller());
-            return;
-        }
-        if (!read) {
-            const std::string why = "line " + std::to_string(error.line) + ": " + error.message +
-                                    (error.message.ends_with(".") ? "" : ".");
-            AfxMessageBox(IDS_IMPORT_REFUSED, path.c_str(), why.c_str(),
-                          MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
+    if ((!checked && error.stopped) || m_bLockAfterImport) {
+        // Stopped, or the lock came after the last row was checked.
+        EndStoppedImport(stoppedByLock);
+        return;
+    }
+    if (!checked) {
+        std::string why = CsvErrorText(error);
+        if (!why.ends_with("."))
+            why += '.';
+        AfxMessageBox(IDS_IMPORT_REFUSED, path.c_str(), why.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
     const std::string notice =
         csv.readAsCodePage ? "The file is not UTF-8; it is read in the ANSI code page of this "
@@ -119,7 +126,7 @@ void CKeyfolioDlg::ImportCsv() {
     const DuplicatePolicy policy = options.Policy();
     ImportReport report;
     SaveReport saved;
-    bool stopped = false, stoppedByLock = false;
+    bool stopped = false;
     do {
         const CWaitCursor wait;
         ImportProgress progress(m_hWnd, m_nImportProgressDelay, "Importing rows",
@@ -127,9 +134,10 @@ void CKeyfolioDlg::ImportCsv() {
         m_bImporting = true;
         saved = m_session.Apply([&](CInfoDatabase& database) {
             report = ImportReport{};
-            CsvError error;
-            if (!ImportEntriesCsv(csv.text, policy, database, report, error, progress.Callback())) {
-                stopped = error.stopped;
+            CsvError rowsError;
+            if (!ImportEntriesCsv(csv.text, policy, database, report, rowsError,
+                                  progress.Callback())) {
+                stopped = rowsError.stopped;
                 return OperationVerdict::Refused;
             }
             if (report.added + report.replaced + report.renamed == 0)
@@ -141,13 +149,20 @@ void CKeyfolioDlg::ImportCsv() {
         stoppedByLock = progress.StoppedByCaller();
         progress.Close();
     } while (!stopped && RecoverFromSave(saved.result));
+    // The file's entries made again from its bytes, and the list of a large
+    // file filled, take a moment: under the wait cursor too.
+    const auto dropImported = [this] {
+        const CWaitCursor wait;
+        m_session.DropUnsaved();
+    };
+    const auto showEntries = [this] {
+        const CWaitCursor wait;
+        ShowSessionEntries();
+    };
     if (stopped) {
         // The rows imported until then are only in memory: they go.
-        {
-            const CWaitCursor wait;
-            m_session.DropUnsaved();
-            ShowSessionEntries();
-        }
+        dropImported();
+        showEntries();
         EndStoppedImport(stoppedByLock);
         return;
     }
@@ -158,9 +173,9 @@ void CKeyfolioDlg::ImportCsv() {
     case SaveResult::Failed:
     case SaveResult::Refused:
         // What the import put in memory goes with the save that failed.
-        m_session.DropUnsaved();
+        dropImported();
         AfxMessageBox(IDS_IMPORT_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-        ShowSessionEntries();
+        showEntries();
         return;
     case SaveResult::OtherPassword:
     case SaveResult::Damaged:
@@ -168,14 +183,10 @@ void CKeyfolioDlg::ImportCsv() {
     case SaveResult::Busy:
     case SaveResult::InUse:
         // Said so already; nothing was imported.
-        ShowSessionEntries();
+        showEntries();
         return;
     }
-    {
-        // The list of a large import takes a moment to fill.
-        const CWaitCursor wait;
-        ShowSessionEntries();
-    }
+    showEntries();
     if (m_bLockAfterImport) {
         // The lock came while the file was saved: the import is done, and
         // the lock comes now, before anything else.

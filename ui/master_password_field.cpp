@@ -2,11 +2,14 @@
 
 #include "framework/message_box.h"
 #include "resource.h"
+#include "ui/edit_wipe.h"
 
 #include <string>
 
 void LimitMasterPasswordField(const CDialog& dialog, int id) {
     SendDlgItemMessageW(dialog.m_hWnd, id, EM_LIMITTEXT, kMasterPasswordFieldLimit, 0);
+    // Its wipe then covers what it held, not the whole of its limit.
+    WatchEditLength(::GetDlgItem(dialog.m_hWnd, id));
 }
 
 bool MasterPasswordFits(const CDialog& dialog, int id, const SecretText& password) {

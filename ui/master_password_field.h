@@ -13,7 +13,8 @@
 // a message that names the limit.
 inline constexpr int kMasterPasswordFieldLimit = 4 * static_cast<int>(kMaxMasterPasswordLength);
 
-// Sets that limit on control `id` of `dialog`.
+// Sets that limit on control `id` of `dialog` (still empty), and watches its
+// length (WatchEditLength) so that its wipe costs what it held.
 void LimitMasterPasswordField(const CDialog& dialog, int id);
 
 // True when `password` (its trailing white space gone) is no longer than

@@ -43,42 +43,42 @@ void PlaceDword(const char* name, DWORD value) {
 } // namespace
 
 void CPasswordEdit::CopySelection() {
-    if (!OpenClipboard(m_hWnd))
-        return;
-
     const SecretText text = GetSecretText();
     DWORD start = 0, end = 0;
     SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     SecretText selected;
     if (end > start && start < text.size())
         selected = SecretText(text.View().substr(start, end - start));
+    CopySecret(selected.View());
+}
+
+void CPasswordEdit::CopySecret(std::string_view text) {
+    if (text.empty() || !OpenClipboard(m_hWnd))
+        return;
     bool placed = false;
 
-    if (!selected.empty()) {
-        // Exactly the text and its terminator, in a block that starts zeroed.
-        HGLOBAL block =
-            GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, selected.size() + 1);
-        if (block) {
-            void* data = GlobalLock(block);
-            if (data) {
-                std::memcpy(data, selected.c_str(), selected.size() + 1);
-                GlobalUnlock(block);
-                EmptyClipboard();
-                if (SetClipboardData(CF_TEXT, block)) {
-                    PlaceDword(kExcludeFromMonitoring, 0);
-                    PlaceDword(kCanIncludeInHistory, 0);
-                    PlaceDword(kCanUploadToCloud, 0);
-                    placed = true;
-                } else {
-                    data = GlobalLock(block);
-                    if (data)
-                        SecureZero(data, selected.size() + 1);
-                    GlobalUnlock(block);
-                    GlobalFree(block);
-                }
+    // Exactly the text and its terminator, in a block that starts zeroed.
+    HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
+    if (block) {
+        void* data = GlobalLock(block);
+        if (data) {
+            std::memcpy(data, text.data(), text.size());
+            GlobalUnlock(block);
+            EmptyClipboard();
+            if (SetClipboardData(CF_TEXT, block)) {
+                PlaceDword(kExcludeFromMonitoring, 0);
+                PlaceDword(kCanIncludeInHistory, 0);
+                PlaceDword(kCanUploadToCloud, 0);
+                placed = true;
             } else {
+                data = GlobalLock(block);
+                if (data)
+                    SecureZero(data, text.size() + 1);
+                GlobalUnlock(block);
                 GlobalFree(block);
             }
+        } else {
+            GlobalFree(block);
         }
     }
 
@@ -158,8 +158,9 @@ LRESULT CPasswordEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_bClipboardHeld = false;
         break;
     case WM_COMMAND:
-        if (lParam == 0 && LOWORD(wParam) >= ID_EDIT_UNDO_ITEM &&
-            LOWORD(wParam) <= ID_EDIT_SELECT_ALL_ITEM) {
+        if (lParam == 0 &&
+            ((LOWORD(wParam) >= ID_EDIT_UNDO_ITEM && LOWORD(wParam) <= ID_EDIT_SELECT_ALL_ITEM) ||
+             LOWORD(wParam) == ID_EDIT_COPY_TOTP_ITEM)) {
             OnMenuCommand(LOWORD(wParam));
             return 0;
         }
@@ -201,6 +202,7 @@ void CPasswordEdit::OnInitMenuPopup(HMENU menu) const {
     enable(ID_EDIT_PASTE_ITEM, selection);
     enable(ID_EDIT_DELETE_ITEM, selection);
     enable(ID_EDIT_SELECT_ALL_ITEM, SendMessage(EM_LINELENGTH, static_cast<WPARAM>(-1)) > 0);
+    enable(ID_EDIT_COPY_TOTP_ITEM, m_oneTimeCode.available && m_oneTimeCode.available());
 }
 
 void CPasswordEdit::OnMenuCommand(UINT id) {
@@ -225,6 +227,10 @@ void CPasswordEdit::OnMenuCommand(UINT id) {
     case ID_EDIT_SELECT_ALL_ITEM:
         SendMessage(EM_SETSEL, 0, -1);
         SendMessage(EM_SCROLLCARET);
+        break;
+    case ID_EDIT_COPY_TOTP_ITEM:
+        if (m_oneTimeCode.copy)
+            m_oneTimeCode.copy();
         break;
     default:
         break;

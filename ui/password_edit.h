@@ -7,11 +7,16 @@
 // password it put on the clipboard is taken off again after a delay (the
 // setting [Clipboard] ClearAfterSeconds, default 30, 0 never) and when the
 // field goes with the program, unless something else was put on the
-// clipboard meanwhile. Everything else keeps the standard edit control's
+// clipboard meanwhile. The menu's "Copy one-time code" asks the window that
+// holds the field (m_oneTimeCode), and the code goes on the clipboard with
+// the same care. Everything else keeps the standard edit control's
 // behaviour.
 #pragma once
 
 #include "framework/wnd.h"
+
+#include <functional>
+#include <string_view>
 
 class CPasswordEdit : public CSubclassWnd {
   public:
@@ -22,6 +27,20 @@ class CPasswordEdit : public CSubclassWnd {
     // cannot be opened or a block that cannot be allocated leave the
     // clipboard as it was. Nothing is reported.
     void CopySelection();
+
+    // Puts `text` on the clipboard as CopySelection puts the selection: as
+    // a secret, taken off again after the delay and when the field goes.
+    // Empty `text` leaves the clipboard as it was.
+    void CopySecret(std::string_view text);
+
+    // What the menu's "Copy one-time code" does: `available` says whether
+    // the entry shown has a code (the item is greyed when it has none) and
+    // `copy` copies it. Unset: the item is greyed.
+    struct OneTimeCode {
+        std::function<bool()> available;
+        std::function<void()> copy;
+    };
+    OneTimeCode m_oneTimeCode;
 
     // Empties the clipboard when it still holds exactly what CopySelection
     // put there (nothing was copied since); otherwise leaves it alone.

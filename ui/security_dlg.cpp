@@ -32,18 +32,66 @@ std::span<const MessageMapEntry<CSecurityDlg>> CSecurityDlg::MessageMap() {
 
 BOOL CSecurityDlg::OnInitDialog() {
     LimitMasterPasswordField(*this, IDC_SECURITY_PASSWORD);
+    LimitMasterPasswordField(*this, IDC_SECURITY_CONFIRM);
     if (m_bUnlock)
         ::SetDlgItemTextA(m_hWnd, IDC_SECURITY_PROMPT,
                           LoadResourceString(IDS_LOCKED_PROMPT).c_str());
-    return CDialog::OnInitDialog();
+    const BOOL result = CDialog::OnInitDialog();
+    if (m_pSession)
+        LookForTheFile();
+    return result;
+}
+
+void CSecurityDlg::OnDestroy() {
+    // What was typed leaves nothing in the fields' memory.
+    WipeEditText(GetDlgItem(IDC_SECURITY_PASSWORD));
+    if (m_bNewFile)
+        WipeEditText(GetDlgItem(IDC_SECURITY_CONFIRM));
+    CDialog::OnDestroy();
+}
+
+void CSecurityDlg::LookForTheFile() {
+    if (!m_bNewFile && !m_bUnlock && m_hWnd && m_pSession && m_pSession->NoFileYet())
+        ShowNewFileFields();
+}
+
+void CSecurityDlg::ShowNewFileFields() {
+    m_bNewFile = true;
+    ::SetDlgItemTextA(m_hWnd, IDC_SECURITY_PROMPT, LoadResourceString(IDS_NEW_FILE_PROMPT).c_str());
+    // The buttons go below the note, and the dialog grows by as much.
+    LayOutAs(IDD_SECURITY_NEW_FILE);
+    for (int id : {IDC_SECURITY_CONFIRM_LABEL, IDC_SECURITY_CONFIRM, IDC_SECURITY_NEW_FILE_NOTE})
+        ::ShowWindow(GetDlgItem(id), SW_SHOW);
+    // There is no password yet to change: the two fields ask for it.
+    EnableControl(IDC_CHANGE, false);
 }
 
 void CSecurityDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_SECURITY_PASSWORD, m_strPassword);
 }
 
+bool CSecurityDlg::NewPasswordConfirmed() {
+    if (!CheckTextFitsCodePage(IDC_SECURITY_PASSWORD, "Password", IDS_CHARACTERS_NOT_STORABLE) ||
+        !CheckTextFitsCodePage(IDC_SECURITY_CONFIRM, "Confirm New Password",
+                               IDS_CHARACTERS_NOT_STORABLE))
+        return false;
+    SecretText first;
+    SecretText second;
+    CDataExchange dx(m_hWnd, true);
+    DDX_Text(dx, IDC_SECURITY_PASSWORD, first);
+    DDX_Text(dx, IDC_SECURITY_CONFIRM, second);
+    if (TrimRight(first) == TrimRight(second))
+        return true;
+    AfxMessageBox(IDS_PASSWORDS_DIFFER, MB_OK | MB_ICONEXCLAMATION);
+    // Masked, neither says which was mistyped: both are typed again.
+    WipeEditText(GetDlgItem(IDC_SECURITY_CONFIRM));
+    ClearFieldForNextTry();
+    return false;
+}
+
 bool CSecurityDlg::VerifyPassword() {
     m_bFieldRefused = false;
+    m_bFoundNoFile = false;
     if (!CheckTextFitsCodePage(IDC_SECURITY_PASSWORD, "Password", IDS_CHARACTERS_NOT_STORABLE) ||
         !UpdateData(true)) {
         m_bFieldRefused = true;
@@ -63,6 +111,9 @@ bool CSecurityDlg::VerifyPassword() {
         const CWaitCursor wait;
         outcome = m_pSession->Open(m_strPassword.View());
     }
+    // The session holds the password now (sealed), or it was not the file's:
+    // the dialog keeps no copy of what was typed.
+    m_strPassword.Wipe();
     switch (outcome) {
     case OpenOutcome::Cancelled:
         // Given up or declined (with its own message, if any): back to the
@@ -70,8 +121,10 @@ bool CSecurityDlg::VerifyPassword() {
         m_bFieldRefused = true;
         GotoDlgCtrl(GetDlgItem(IDC_SECURITY_PASSWORD));
         return false;
-    case OpenOutcome::Opened:
     case OpenOutcome::NewFile:
+        m_bFoundNoFile = true;
+        return true;
+    case OpenOutcome::Opened:
     case OpenOutcome::CannotRead:
         return true;
     case OpenOutcome::WrongPassword:
@@ -85,7 +138,17 @@ bool CSecurityDlg::VerifyPassword() {
 }
 
 void CSecurityDlg::OnOK() {
+    if (m_bNewFile && !NewPasswordConfirmed())
+        return;
     if (VerifyPassword()) {
+        if (!m_bNewFile && m_bFoundNoFile) {
+            // The file went away since the dialog looked: a new one would be
+            // made under a password typed once. Asked again, nothing kept.
+            m_pSession->Close();
+            ShowNewFileFields();
+            GotoDlgCtrl(GetDlgItem(IDC_SECURITY_CONFIRM));
+            return;
+        }
         EndDialog(IDOK);
         return;
     }
@@ -103,6 +166,8 @@ void CSecurityDlg::ClearFieldForNextTry() {
 }
 
 void CSecurityDlg::OnChange() {
+    if (m_bNewFile)
+        return; // no password yet to change (the button is disabled)
     if (!VerifyPassword()) {
         if (!m_bFieldRefused) {
             ShowWarning(IDS_NEED_CURRENT_PASSWORD);
@@ -152,8 +217,9 @@ void CSecurityDlg::OnChange() {
         ShowWarning(IDS_SAVE_FAILED);
         return;
     }
-    m_strPassword = change.m_strNewPassword;
-    UpdateData(false);
+    // The field shows the new password, so that Login opens the file under
+    // it; what the field held before is written over first.
+    ReplaceEditText(GetDlgItem(IDC_SECURITY_PASSWORD), change.m_strNewPassword.c_str());
 }
 
 DWORD CSecurityDlg::HelpContext() const {

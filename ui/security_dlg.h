@@ -22,13 +22,21 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // The session whose file the password opens; not owned. Set before
     // DoModal.
     KeeperSession* m_pSession = nullptr;
-    // The password field's text as Login or Change last read it, without its
-    // trailing white space; after a change, the new password. The session
-    // keeps its own copy of the password it opened the file with.
+    // The password field's text while Login or Change uses it, without its
+    // trailing white space; wiped as soon as the session has taken it (or
+    // refused it), so the dialog keeps no copy. The session holds the
+    // password it opened the file with, sealed.
     SecretText m_strPassword;
     // Set before DoModal when the dialog unlocks the locked window: its
     // prompt says so.
     bool m_bUnlock = false;
+
+    // Where there is no file at the session's path yet (and the dialog does
+    // not unlock), shows the second field and what the new file gets, and
+    // grows to hold them: the password of a new file is typed twice.
+    // OnInitDialog looks when the session is set by then; the main window
+    // looks again before it runs a dialog made ahead.
+    void LookForTheFile();
 
     // DoModal ends with IDOK once Login has accepted a password (the session
     // is then open under it and holds what it read), and with IDCANCEL when
@@ -43,7 +51,9 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     void DoDataExchange(CDataExchange& dx) override;
     // Login: ends with IDOK when VerifyPassword accepts, otherwise shows
     // IDS_WRONG_PASSWORD (none when the field's text was refused) and stays
-    // open with the field as typed.
+    // open with the field emptied. For a new file the two fields must hold
+    // the same password first (IDS_PASSWORDS_DIFFER, both emptied); a file
+    // that is gone by the time of the Login asks for the second field.
     void OnOK() override;
     // Change: needs the password of the file in the field
     // (IDS_NEED_CURRENT_PASSWORD when it does not open it), then runs the
@@ -60,7 +70,15 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // IDH_SECURITY, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
+    void OnDestroy() override;
+
   private:
+    // Shows the new file's fields and moves the buttons below them.
+    void ShowNewFileFields();
+    // True when the two fields of a new file hold the same password, as
+    // Change Password compares them; otherwise says so (or why a field was
+    // refused) and returns false.
+    bool NewPasswordConfirmed();
     // After a password that did not open the file: the field emptied (its
     // memory too) and focused.
     void ClearFieldForNextTry();
@@ -80,4 +98,8 @@ class CSecurityDlg : public CMappedDialog<CSecurityDlg> {
     // Set by VerifyPassword when the field's text was refused by the exchange,
     // or when the key's derivation was given up: nothing more is said.
     bool m_bFieldRefused = false;
+    // The second field and the new file's note are shown.
+    bool m_bNewFile = false;
+    // Set by VerifyPassword when it found no file at the path.
+    bool m_bFoundNoFile = false;
 };

@@ -13,9 +13,12 @@
 //    stays unchanged.
 // 4. Where the system's CryptProtectMemory does not seal either (Wine's),
 //    a SealedSecret refuses the secret: Seal is false and nothing is held.
+// 5. HMAC fails with its output cleared, so an entry's one-time code is
+//    refused with the reason, never given wrong.
 #ifdef _WIN32
 
 #include "database/info_database.h"
+#include "keeper/otpauth.h"
 #include "database_test_support.h"
 #include "passgen/passgen.h"
 #include "passgen/random_source.h"
@@ -165,6 +168,18 @@ TEST_F(WithoutCng, ASecretIsNotSealedWithoutAKey) {
     EXPECT_EQ(secret.size(), 0u);
     const SealedSecret::Opened view = secret.Open();
     EXPECT_TRUE(view.empty());
+}
+
+// 5
+TEST_F(WithoutCng, NoOneTimeCodeWithoutHmac) {
+    unsigned char mac[20] = {1, 2, 3};
+    EXPECT_FALSE(ComputeHmac(HmacHash::Sha1, {}, {}, mac));
+    EXPECT_EQ(std::count(std::begin(mac), std::end(mac), 0), 20);
+    const CurrentTotp current =
+        CurrentTotpOf("otpauth://totp/x?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ", 59);
+    EXPECT_EQ(current.found, TotpInComments::Malformed);
+    EXPECT_EQ(current.error, "the system's cryptography failed");
+    EXPECT_TRUE(current.code.empty());
 }
 
 } // namespace

@@ -1,8 +1,12 @@
-// Import of many rows in random order whose titles repeat in other letter
-// cases inside the file and match entries held before it (some sorted in by
-// a walk, some still waiting), under each way of treating a duplicate
-// (table): the entries, their order and texts, and the report are those of
-// adding the rows one by one through the database's own calls.
+// 1. Import of many rows in random order whose titles repeat in other letter
+//    cases inside the file and match entries held before it (some sorted in
+//    by a walk, some still waiting), under each way of treating a duplicate
+//    (table): the entries, their order and texts, and the report are those
+//    of adding the rows one by one through the database's own calls.
+// 2. A new description for a duplicate (table): the first number free,
+//    counted from the title without the " (N)" a rename gave it (when that
+//    title is held), against the database and within one file; a number that
+//    is part of a name, a gap, letter case, a description too long for one.
 #include "transfer/csv_entries.h"
 
 #include "ansi_lower.h"
@@ -68,7 +72,7 @@ void AddOneByOne(const std::vector<Row>& rows, DuplicatePolicy policy, CInfoData
         switch (policy) {
         case DuplicatePolicy::Refuse:
             report.refusals.push_back(prefix + "an entry '" + description + "' exists already" +
-                                      where + " (see --on-duplicate)");
+                                      where);
             break;
         case DuplicatePolicy::Skip:
             report.notices.push_back(prefix + "skipped '" + description +
@@ -82,9 +86,22 @@ void AddOneByOne(const std::vector<Row>& rows, DuplicatePolicy policy, CInfoData
             ++report.replaced;
             break;
         case DuplicatePolicy::Rename: {
+            // Counted from the title without a number of a rename's kind
+            // when that title is held too.
+            std::string base = description;
+            const std::size_t open = description.rfind(" (");
+            if (open != std::string::npos && description.back() == ')') {
+                const std::string number =
+                    description.substr(open + 2, description.size() - open - 3);
+                const bool plain = !number.empty() && number[0] != '0' && number != "1" &&
+                                   number.find_first_not_of("0123456789") == std::string::npos;
+                if (plain && database.FindEntry(description.substr(0, open)) != nullptr) {
+                    base = description.substr(0, open);
+                }
+            }
             std::string renamed;
             for (int number = 2; renamed.empty(); ++number) {
-                const std::string candidate = description + " (" + std::to_string(number) + ")";
+                const std::string candidate = base + " (" + std::to_string(number) + ")";
                 if (database.FindEntry(candidate) == nullptr) {
                     renamed = candidate;
                 }
@@ -110,6 +127,7 @@ void HoldBefore(CInfoDatabase& database, const std::vector<std::string>& titles)
     }
 }
 
+// 1
 TEST(CsvImport, RowsInRandomOrderAsIfAddedOneByOne) {
     // Titles that repeat in any letter case, some of them ones that a
     // rename makes of others.
@@ -143,8 +161,9 @@ TEST(CsvImport, RowsInRandomOrderAsIfAddedOneByOne) {
                ",https://site.example,\"" + row.comments + "\r\nHint: " + row.hint + "\"\r\n";
         rows.push_back(row);
     }
-    const std::vector<std::string> heldBefore = {"entry 1",   "ENTRY 500", "Mail", "mail (2)",
-                                                 "entry 999", "entry 77",  "Bank", "Other"};
+    const std::vector<std::string> heldBefore = {"entry 1",  "ENTRY 500", "Mail",
+                                                 "mail (2)", "entry 999", "entry 77",
+                                                 "Bank",     "Other",     "Bank (12)"};
 
     const struct {
         const char* name;
@@ -177,6 +196,101 @@ TEST(CsvImport, RowsInRandomOrderAsIfAddedOneByOne) {
         for (const Row& row : rows) {
             EXPECT_NE(imported.FindEntry(LowerAnsi("Work/" + row.title)), nullptr) << row.title;
         }
+    }
+}
+
+// 2
+TEST(CsvImport, ANewDescriptionTakesTheNextFreeNumber) {
+    const std::string tooLong(97, 'x');
+    const struct {
+        const char* name;
+        std::vector<std::string> held;
+        std::vector<std::string> titles; // the file's rows, lines 2, 3, ...
+        std::vector<std::string> after;  // every description, in order
+        std::vector<std::string> notices;
+        std::vector<std::string> refusals;
+    } cases[] = {
+        {"the base and its (2) held",
+         {"shop.example", "shop.example (2)"},
+         {"shop.example"},
+         {"shop.example", "shop.example (2)", "shop.example (3)"},
+         {"line 2: added 'shop.example' as 'shop.example (3)'"},
+         {}},
+        {"an export of a renamed entry imported again",
+         {"shop.example", "shop.example (2)"},
+         {"shop.example (2)"},
+         {"shop.example", "shop.example (2)", "shop.example (3)"},
+         {"line 2: added 'shop.example (2)' as 'shop.example (3)'"},
+         {}},
+        {"the whole export imported again",
+         {"shop", "shop (2)", "shop (3)"},
+         {"shop", "shop (2)", "shop (3)"},
+         {"shop", "shop (2)", "shop (3)", "shop (4)", "shop (5)", "shop (6)"},
+         {"line 2: added 'shop' as 'shop (4)'", "line 3: added 'shop (2)' as 'shop (5)'",
+          "line 4: added 'shop (3)' as 'shop (6)'"},
+         {}},
+        {"two clashing rows in one file",
+         {},
+         {"Bank", "Bank", "Bank (2)"},
+         {"Bank", "Bank (2)", "Bank (3)"},
+         {"line 3: added 'Bank' as 'Bank (2)'", "line 4: added 'Bank (2)' as 'Bank (3)'"},
+         {}},
+        {"letter case: the base as the row writes it",
+         {"Shop", "SHOP (2)"},
+         {"shop (2)"},
+         {"Shop", "SHOP (2)", "shop (3)"},
+         {"line 2: added 'shop (2)' as 'shop (3)'"},
+         {}},
+        {"a gap is filled first, then counting goes on",
+         {"a", "a (3)"},
+         {"a", "a", "A"},
+         {"a", "a (2)", "a (3)", "a (4)", "A (5)"},
+         {"line 2: added 'a' as 'a (2)'", "line 3: added 'a' as 'a (4)'",
+          "line 4: added 'A' as 'A (5)'"},
+         {}},
+        {"a number that is part of the name (its base not held)",
+         {"Year (2024)"},
+         {"Year (2024)"},
+         {"Year (2024)", "Year (2024) (2)"},
+         {"line 2: added 'Year (2024)' as 'Year (2024) (2)'"},
+         {}},
+        {"(1) and (02) are no numbers a rename gives",
+         {"Flat", "Flat (1)", "Flat (02)"},
+         {"Flat (1)", "Flat (02)"},
+         {"Flat", "Flat (02)", "Flat (02) (2)", "Flat (1)", "Flat (1) (2)"},
+         {"line 2: added 'Flat (1)' as 'Flat (1) (2)'",
+          "line 3: added 'Flat (02)' as 'Flat (02) (2)'"},
+         {}},
+        {"no room for the number",
+         {tooLong},
+         {tooLong},
+         {tooLong},
+         {},
+         {"line 2: '" + tooLong.substr(0, 60) +
+          "...' exists already in the database, and the description with a number would be "
+          "longer than 100 characters"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInfoDatabase database;
+        for (const std::string& held : c.held) {
+            ASSERT_EQ(database.AddEntry({held, "held", "", "", "", ""}), EntryChange::Stored);
+        }
+        std::string csv = "Title,Username\r\n";
+        for (const std::string& title : c.titles) {
+            csv += title + ",new\r\n";
+        }
+        ImportReport report;
+        CsvError error;
+        ASSERT_TRUE(ImportEntriesCsv(csv, DuplicatePolicy::Rename, database, report, error))
+            << error.message;
+        std::vector<std::string> after;
+        database.ForEachDescription(
+            [&after](std::string_view description) { after.emplace_back(description); });
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(report.notices, c.notices);
+        EXPECT_EQ(report.refusals, c.refusals);
+        EXPECT_EQ(report.renamed, static_cast<int>(c.notices.size()));
     }
 }
 

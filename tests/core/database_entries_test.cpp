@@ -53,7 +53,7 @@ TEST_F(EntriesTest, NewDatabase) {
     EXPECT_EQ(Probe(db).Version(), 256);
     EXPECT_EQ(db.Count(), 0);
     EXPECT_EQ(Probe(db).Reserved(), 50u);
-    EXPECT_EQ(Probe(db).FileKey().length, 0);
+    EXPECT_FALSE(Probe(db).TextKeyHeld()) << "no entry, no key for their texts";
     EXPECT_EQ(Probe(db).MasterPassword().length, 0);
     EXPECT_EQ(Probe(db).Verification().View(), std::string_view(kVerificationText, 50));
     EXPECT_TRUE(db.Path().empty());
@@ -192,9 +192,10 @@ TEST_F(EntriesTest, UpdateWithTheEntrysOwnTexts) {
                 EntryChange::Stored);
     CInfoEntry* entry = db.FindEntry("Bank");
     // The caller hands in the texts the entry holds, as the main window may.
-    ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", entry->Text(CInfoEntry::kUserName),
-                                        entry->Text(CInfoEntry::kPassword), "h", "c", "u"}) ==
-                EntryChange::Stored);
+    const SecretText userName = entry->Text(CInfoEntry::kUserName);
+    const SecretText password = entry->Text(CInfoEntry::kPassword);
+    ASSERT_TRUE(db.UpdateEntry("Bank", {entry->DescriptionView(), userName.View(), password.View(),
+                                        "h", "c", "u"}) == EntryChange::Stored);
     EXPECT_EQ(entry->UserName(), "alice");
     EXPECT_EQ(std::string(entry->Password().View()), "secret");
 }
@@ -303,7 +304,7 @@ TEST_F(EntriesTest, OpeningTakesThePasswordBytesOnly) {
     dbtest::TakePasswordOnly(db, "");
     EXPECT_EQ(Probe(db).MasterPassword().length, 0);
     EXPECT_EQ(db.Count(), 1);
-    EXPECT_EQ(Probe(db).FileKey().length, 0) << "no save was asked for";
+    EXPECT_EQ(db.FindEntry("Bank")->Password(), "p") << "the texts are not held under it";
 }
 
 } // namespace

@@ -140,8 +140,10 @@ TEST_F(FileTest, HeaderLayout) {
         EXPECT_EQ(file[61], 50);
 
         const Bytes plainKey = GeneratorKey(424242);
-        EXPECT_EQ(Probe(db).FileKey().length, 50);
-        EXPECT_EQ(Bytes(Probe(db).FileKey().text, Probe(db).FileKey().text + 50), plainKey);
+        EXPECT_EQ(InfoDatabaseProbe::PlainFileKey(file, password), plainKey);
+        const Bytes walk = Probe(db).TextKeyWalk();
+        EXPECT_NE(Bytes(walk.begin(), walk.begin() + 50), plainKey)
+            << "the save's key is not kept: the texts stay under the key they had";
         Bytes storedKey = Slice(file, 11, 50);
         if (*password != '\0') {
             EXPECT_NE(storedKey, plainKey);
@@ -320,11 +322,11 @@ TEST_F(FileTest, TwoSavesWriteDifferentKeysAndTheSameEntries) {
     g_tick = 1000;
     ASSERT_TRUE(db.Save());
     const Bytes first = ReadFileBytes(path);
-    const Bytes firstKey(Probe(db).FileKey().text, Probe(db).FileKey().text + 50);
+    const Bytes firstKey = InfoDatabaseProbe::PlainFileKey(first, "pw");
     g_tick = 1017;
     ASSERT_TRUE(db.Save());
     const Bytes second = ReadFileBytes(path);
-    const Bytes secondKey(Probe(db).FileKey().text, Probe(db).FileKey().text + 50);
+    const Bytes secondKey = InfoDatabaseProbe::PlainFileKey(second, "pw");
 
     EXPECT_EQ(firstKey, GeneratorKey(1000));
     EXPECT_EQ(secondKey, GeneratorKey(1017));
@@ -347,7 +349,7 @@ TEST_F(FileTest, WithoutAClockTheKeyComesFromTheTickCount) {
     const std::uint32_t before = TickCount();
     ASSERT_TRUE(db.Save());
     const std::uint32_t after = TickCount();
-    const Bytes key(Probe(db).FileKey().text, Probe(db).FileKey().text + 50);
+    const Bytes key = InfoDatabaseProbe::PlainFileKey(ReadFileBytes(path), "");
     bool found = false;
     for (std::uint32_t tick = before; !found && tick != after + 1; ++tick) {
         found = GeneratorKey(tick) == key;
@@ -426,10 +428,11 @@ TEST_F(FileTest, MissingFileChangesNothing) {
     CInfoDatabase db;
     Place(db);
     ASSERT_TRUE(db.AddEntry({"Bank", "", "", "", "", ""}) == EntryChange::Stored);
+    const Bytes walk = Probe(db).TextKeyWalk();
     EXPECT_EQ(db.Open("whatever"), OpenResult::Opened);
     EXPECT_EQ(db.Count(), 1);
     EXPECT_EQ(Probe(db).Version(), 256);
-    EXPECT_EQ(Probe(db).FileKey().length, 0);
+    EXPECT_EQ(Probe(db).TextKeyWalk(), walk);
     EXPECT_TRUE(folder.Names().empty());
 
     db.SetPath(folder.File("no-such-folder/keyfolioinfo.dat"));

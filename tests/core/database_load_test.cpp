@@ -84,11 +84,21 @@ TEST_F(LoadTest, CutAtEveryOffset) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
         CInfoDatabase db;
         PrepareOver(db, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut)));
+        const Bytes walkBefore = Probe(db).TextKeyWalk();
         EXPECT_EQ(db.Open("pw"), cut == file.size() ? OpenResult::Opened : OpenResult::Unreadable);
         EXPECT_EQ(db.Count(), static_cast<std::int32_t>(db.EntryCount()));
         EXPECT_EQ(Probe(db).Version(), cut >= 2 ? 0x1234 : 256);
         EXPECT_EQ(Probe(db).Reserved(), cut >= 10 ? 0x55667788u : 50u);
-        EXPECT_EQ(Probe(db).FileKey().length, cut >= 61 ? 50 : 0);
+        // Once the header is read in full, the walk of its file key is what
+        // the entries' texts are held under; before, the entries held stay
+        // under their own.
+        const Bytes walk = Probe(db).TextKeyWalk();
+        if (cut >= 112) {
+            ASSERT_EQ(walk.size(), 255u);
+            EXPECT_EQ(Bytes(walk.begin(), walk.begin() + 50), Key50());
+        } else {
+            EXPECT_EQ(walk, walkBefore);
+        }
         EXPECT_TRUE(dbtest::HoldsVerificationText(db)) << "a block read in full matches; else the "
                                                           "new database's own block is kept";
         if (cut < 112) {

@@ -177,10 +177,8 @@ TEST(DatabaseResults, EntriesOutOfOrderAndHeldTwice) {
     ASSERT_EQ(fresh.Open("pw"), OpenResult::Opened);
     for (const char* description : {"apple", "BANK", "mail", "Zoo"}) {
         const CInfoEntry* e = db.FindEntry(description);
-        ASSERT_EQ(fresh.AddEntry({e->Text(CInfoEntry::kDescription), e->Text(CInfoEntry::kUserName),
-                                  e->Text(CInfoEntry::kPassword), e->Text(CInfoEntry::kHint),
-                                  e->Text(CInfoEntry::kComments), e->Text(CInfoEntry::kUrl)}),
-                  EntryChange::Stored);
+        const EntryTextCopies copies(*e);
+        ASSERT_EQ(fresh.AddEntry(copies.View()), EntryChange::Stored);
     }
     ASSERT_TRUE(fresh.Save());
     EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(folder.File("fresh.dat")));
@@ -386,7 +384,8 @@ TEST(DatabaseResults, SaveAfterLoadWithTextsAroundTheBlocks) {
             ASSERT_EQ(db.UpdateEntry(description(i), {t[0], t[1], t[2], t[3], t[4], t[5]}),
                       EntryChange::Stored);
         } else if (i % 3 == 2) {
-            // Read, and one of its texts asked for: deciphered where it lies.
+            // Read, and one of its texts asked for (a copy deciphered; the
+            // entry keeps it as read).
             ASSERT_EQ(db.FindEntry(description(i))->Hint(), t[3]);
         }
         ASSERT_EQ(add(fresh, t), EntryChange::Stored);

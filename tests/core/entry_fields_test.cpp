@@ -8,6 +8,8 @@
 //    for every text of up to eight characters of a, CR and LF, also after
 //    plain bytes; PrepareEntryTexts writes the comments' line ends as CR LF
 //    and takes the description's trailing white space off.
+// 3. Every field's label makes a sentence whose verb agrees with it (a
+//    table of the sentences: "the comments are", "the user name is").
 #include "transfer/entry_fields.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +41,11 @@ TEST(EntryFields, ForbiddenBytesAreFoundAnywhere) {
                         << info.name << ": byte " << int(forbidden) << " at " << at << " of "
                         << length;
                     if (refused && !trimmedOff) {
-                        EXPECT_EQ(problem->rfind("the " + std::string(info.label) + " holds a ", 0),
-                                  0u)
-                            << *problem;
+                        const std::string holds =
+                            info.field == EntryField::Comments
+                                ? "the comments hold a "
+                                : "the " + std::string(info.label) + " holds a ";
+                        EXPECT_EQ(problem->rfind(holds, 0), 0u) << *problem;
                     }
                 }
             }
@@ -77,6 +81,48 @@ TEST(EntryFields, LineEnds) {
     ASSERT_FALSE(PrepareEntryTexts(input).has_value());
     EXPECT_EQ(input.description.Text(), "Bank");
     EXPECT_EQ(input.comments.Text(), "a\r\nb\r\nc\r\nd\r\n");
+}
+
+// 3
+TEST(EntryFields, EachLabelAgreesWithItsVerb) {
+    const struct {
+        EntryField field;
+        const char* tooLong;
+        const char* zero;
+        const char* lineBreak; // null: the field takes line breaks
+    } sentences[] = {
+        {EntryField::Description, "the description is longer than 100 characters (it has 101)",
+         "the description holds a zero character",
+         "the description holds a line break (only the comments have more than one line)"},
+        {EntryField::UserName, "the user name is longer than 100 characters (it has 101)",
+         "the user name holds a zero character",
+         "the user name holds a line break (only the comments have more than one line)"},
+        {EntryField::Password, "the password is longer than 100 characters (it has 101)",
+         "the password holds a zero character",
+         "the password holds a line break (only the comments have more than one line)"},
+        {EntryField::Hint, "the hint is longer than 100 characters (it has 101)",
+         "the hint holds a zero character",
+         "the hint holds a line break (only the comments have more than one line)"},
+        {EntryField::Url, "the URL is longer than 200 characters (it has 201)",
+         "the URL holds a zero character",
+         "the URL holds a line break (only the comments have more than one line)"},
+        {EntryField::Comments, "the comments are longer than 200 characters (they have 201)",
+         "the comments hold a zero character", nullptr},
+    };
+    ASSERT_EQ(std::size(sentences), EntryFields().size());
+    for (const auto& row : sentences) {
+        const EntryFieldInfo& info = InfoOf(row.field);
+        SCOPED_TRACE(info.name);
+        const auto problemWith = [&](std::string text) {
+            EntryInput texts;
+            texts.description.Text() = "d";
+            texts.Text(row.field) = std::move(text);
+            return PrepareEntryTexts(texts).value_or("(none)");
+        };
+        EXPECT_EQ(problemWith(std::string(info.maxLength + 1, 'x')), row.tooLong);
+        EXPECT_EQ(problemWith(std::string("a\0b", 3)), row.zero);
+        EXPECT_EQ(problemWith("a\nb"), row.lineBreak ? row.lineBreak : "(none)");
+    }
 }
 
 } // namespace

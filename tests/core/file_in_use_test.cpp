@@ -167,7 +167,7 @@ Entries EntriesOf(const CInfoDatabase& database) {
     Entries entries;
     database.ForEachDescription([&](std::string_view description) {
         entries[std::string(description)] =
-            std::string(database.FindEntry(description)->Text(CInfoEntry::kUserName));
+            std::string(database.FindEntry(description)->Text(CInfoEntry::kUserName).View());
     });
     return entries;
 }

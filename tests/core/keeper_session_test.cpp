@@ -48,8 +48,8 @@ using dbtest::TempFolder;
 using Entries = std::map<std::string, std::string>;
 
 std::string Summary(const CInfoEntry& entry) {
-    return std::string(entry.Text(CInfoEntry::kUserName)) + "|" +
-           std::string(entry.Text(CInfoEntry::kUrl));
+    return std::string(entry.Text(CInfoEntry::kUserName).View()) + "|" +
+           std::string(entry.Text(CInfoEntry::kUrl).View());
 }
 
 // What the file at `path` holds under `password`, or a note when it does not
@@ -359,9 +359,12 @@ TEST_F(KeeperSessionTest, Refresh) {
 TEST_F(KeeperSessionTest, OpenOutcomesAndThePasswordToldWithoutARead) {
     KeeperSession session(m_path);
     EXPECT_FALSE(session.IsMasterPassword(""));
+    EXPECT_TRUE(session.NoFileYet());
+    EXPECT_TRUE(KeeperSession(m_folder.File("no such folder/k.dat")).NoFileYet());
     EXPECT_EQ(session.Open("master"), OpenOutcome::NewFile);
     EXPECT_TRUE(session.IsOpen());
     MakeFile(m_path, kBase);
+    EXPECT_FALSE(session.NoFileYet());
     EXPECT_EQ(session.Open("wrong"), OpenOutcome::WrongPassword);
     EXPECT_TRUE(session.IsMasterPassword("master")) << "a wrong password leaves it as it was";
     EXPECT_EQ(session.Open("master"), OpenOutcome::Opened);
@@ -380,6 +383,7 @@ TEST_F(KeeperSessionTest, OpenOutcomesAndThePasswordToldWithoutARead) {
 
     std::filesystem::remove(m_path);
     std::filesystem::create_directory(m_path);
+    EXPECT_FALSE(session.NoFileYet()) << "something is there, though it cannot be read";
     EXPECT_EQ(session.Open("master"), OpenOutcome::CannotRead);
     EXPECT_EQ(session.Format(), FileFormat::Strong) << "what it writes there is new";
     std::filesystem::remove(m_path);

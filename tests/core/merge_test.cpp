@@ -51,7 +51,7 @@ Entries EntriesOf(const CInfoDatabase& database) {
     database.ForEachDescription([&](std::string_view description) {
         const CInfoEntry* e = database.FindEntry(description);
         entries[e->Description()] = {e->UserName(), std::string(e->Password().View()),
-                                     std::string(e->Text(CInfoEntry::kHint)), e->Comments(),
+                                     std::string(e->Text(CInfoEntry::kHint).View()), e->Comments(),
                                      e->Url()};
     });
     return entries;

@@ -13,6 +13,7 @@
 // 5. A changed sealed byte does not open (the process key's tag), and the
 //    view then holds nothing.
 #include "sealed_secret.h"
+#include "sealed_secret_probe.h"
 #include "secure_zero.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <vector>
-
-struct SealedSecretProbe {
-    static const std::vector<unsigned char, ClearingAllocator<unsigned char>>&
-    Storage(const SealedSecret& secret) {
-        return secret.m_sealed;
-    }
-    static std::vector<unsigned char, ClearingAllocator<unsigned char>>&
-    Storage(SealedSecret& secret) {
-        return secret.m_sealed;
-    }
-};
 
 namespace {
 

@@ -3,10 +3,11 @@
 //    it grows, is assigned, is moved from, dies, and when an exception
 //    leaves the function that held it); its own bytes (short texts live
 //    inside the object) are cleared when it dies or is moved from.
-// 2. The database clears the master password and the file key when it dies,
-//    an entry's password when the entry is deleted, when all entries go (an
-//    open, RemoveAllEntries) and when the database dies; a new master
-//    password or entry password leaves none of the old one's bytes behind.
+// 2. The database clears the master password and the entries' text key (the
+//    sealed bytes of both) when it dies, an entry's password when the entry
+//    is deleted, when all entries go (an open, RemoveAllEntries) and when
+//    the database dies; a new master password or entry password leaves none
+//    of the old one's bytes behind.
 // 3. The strong file's key (table): cleared when the master password
 //    changes, when the file is switched to classic, when a load finds the
 //    wrong password and when the database dies; a save reuses it uncleared.
@@ -164,14 +165,16 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
                     EntryChange::Stored);
         const std::span<const unsigned char> storage =
             InfoDatabaseProbe::Storage(*db->FindEntry("Bank"));
-        const void* master = &Probe(*db).MasterPassword();
-        const void* fileKey = &Probe(*db).FileKey();
+        const std::span<const unsigned char> master = Probe(*db).SealedPassword();
+        const std::span<const unsigned char> textKey = Probe(*db).SealedTextKey();
+        ASSERT_FALSE(master.empty());
+        ASSERT_FALSE(textKey.empty());
         g_cleared.clear();
         row.act(db);
         EXPECT_TRUE(WasCleared(storage.data(), storage.size())) << row.name << ": password";
         if (!db) {
-            EXPECT_TRUE(WasCleared(master, sizeof(CountedString))) << row.name << ": master";
-            EXPECT_TRUE(WasCleared(fileKey, sizeof(CountedString))) << row.name << ": file key";
+            EXPECT_TRUE(WasCleared(master.data(), master.size())) << row.name << ": master";
+            EXPECT_TRUE(WasCleared(textKey.data(), textKey.size())) << row.name << ": text key";
         }
         EXPECT_TRUE(AllClearedWereZero()) << row.name;
     }
@@ -180,11 +183,11 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
 TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
     CInfoDatabase db;
     dbtest::TakePasswordOnly(db, "a much longer master password");
+    const std::span<const unsigned char> oldMaster = Probe(db).SealedPassword();
+    g_cleared.clear();
     dbtest::TakePasswordOnly(db, "short");
-    const CountedString& master = Probe(db).MasterPassword();
-    EXPECT_EQ(master.View(), "short");
-    EXPECT_TRUE(std::all_of(master.text + master.length, master.text + sizeof master.text,
-                            [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(Probe(db).MasterPassword().View(), "short");
+    EXPECT_TRUE(WasCleared(oldMaster.data(), oldMaster.size())) << "the old password's seal";
 
     ASSERT_TRUE(db.AddEntry({"Bank", "alice", "a much longer entry password", "", "", ""}) ==
                 EntryChange::Stored);
@@ -231,10 +234,11 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
                     EntryChange::Stored);
         ASSERT_TRUE(db->SaveInFormat(FileFormat::Strong));
         ASSERT_TRUE(Probe(*db).StrongFileKey().derived);
-        const void* key = Probe(*db).StrongFileKey().key;
+        const std::span<const unsigned char> key = Probe(*db).SealedStrongKey();
+        ASSERT_GE(key.size(), kAes256KeyLength);
         g_cleared.clear();
         row.act(db);
-        EXPECT_EQ(WasCleared(key, kAes256KeyLength), row.cleared);
+        EXPECT_EQ(WasCleared(key.data(), key.size()), row.cleared);
         if (db) {
             EXPECT_EQ(Probe(*db).StrongFileKey().derived, !row.cleared);
         }

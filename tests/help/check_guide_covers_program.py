@@ -31,10 +31,12 @@ WINDOW_PAGES = {
     "IDD_CONFLICTS": "conflicts.htm",
     "IDD_COPY_PASSWORD": "conflicts.htm",
     "IDD_CLASSIC_NOTICE": "classic_notice.htm",
+    "IDD_FIND": "find.htm",
 }
 # Strings that are no messages: the system menu's items (checked on the main
 # window's page) and the program's name.
-MENU_ITEMS = ("IDS_ABOUTBOX", "IDS_FILE_PROTECTION", "IDS_LOCK", "IDS_IMPORT", "IDS_EXPORT")
+MENU_ITEMS = ("IDS_ABOUTBOX", "IDS_FILE_PROTECTION", "IDS_LOCK", "IDS_IMPORT", "IDS_EXPORT",
+              "IDS_FIND")
 NOT_MESSAGES = MENU_ITEMS + ("IDS_APP_TITLE",)
 
 

@@ -12,8 +12,9 @@
 //    every field exact.
 // 3. Refused rows are reported with the line they start on (no title, a
 //    character code page 1252 cannot hold, a field past its limit, a
-//    duplicate in the database or earlier in the file); nothing is saved
-//    unless --skip-bad-rows, which imports the other rows.
+//    duplicate in the database or earlier in the file, with the option that
+//    takes duplicates); nothing is saved unless --skip-bad-rows, which
+//    imports the other rows.
 // 4. --on-duplicate skip, replace and rename, against the database and
 //    within the file.
 // 5. The header's names in any order and case, a byte-order mark and CR LF
@@ -22,7 +23,9 @@
 // 6. Malformed files (an unclosed quote, a wrong number of fields, bytes
 //    that are not UTF-8, a header of no known layout, no file) are refused
 //    with their line number, before the master password is asked, and
-//    nothing changes; the refusal of a header lists the accepted ones.
+//    nothing changes; the refusal of a header lists the columns each layout
+//    needs. Binary data (a zip file, a database file of either protection)
+//    is refused as no CSV file.
 // 7. A file that is not UTF-8 but valid in code page 1252 (an older export)
 //    is read as that code page after a notice.
 #include "cli_test_support.h"
@@ -193,7 +196,10 @@ TEST(CliCsv, RefusedRowsNameTheirLine) {
           "line 7: an entry 'bank' exists already in "
           "the database",
           "line 8: an entry 'Good' exists already from line 2",
-          "line 9: the password holds a line break", "nothing imported"},
+          "line 9: the password holds a line break",
+          "give --on-duplicate skip, replace or rename for the 2 rows whose description exists "
+          "already",
+          "nothing imported"},
          kHeld},
         {"--skip-bad-rows imports the others", rows, {"--skip-bad-rows"}, 0, {"line 3"}, imported},
         {"a character code page 1252 cannot hold",
@@ -290,9 +296,16 @@ TEST(CliCsv, MalformedFilesChangeNothing) {
          "Name,Password\nx,y\n",
          {},
          3,
-         {"line 1: the header matches none of the layouts this tool reads",
-          "Group, Title, Username, Password, URL, Notes; or name, url, username, password, note",
-          "Account, Login Name, Password, Web Site, Comments"},
+         {"line 1: the header matches none of the layouts Keyfolio reads",
+          "Title (Keyfolio's own); Account, Login Name, Password (a desktop keeper's); name, url, "
+          "username, password (a browser's)",
+          "login_password (a vault's); nothing imported"},
+         kHeld},
+        {"binary data: a zip file",
+         std::string("PK\x03\x04\x14\0\x08\0\xE9\x81", 10),
+         {},
+         3,
+         {"in.csv: it is not a CSV file (it holds binary data, not text); nothing imported"},
          kHeld},
         {"skipping bad rows does not take malformed files",
          kHeader + "a,b,c\n\"open\n",
@@ -301,6 +314,22 @@ TEST(CliCsv, MalformedFilesChangeNothing) {
          {"line 3"},
          kHeld},
     });
+
+    // A database file chosen by mistake, classic or strong: no CSV file,
+    // refused before the master password is asked.
+    for (const FileFormat format : {FileFormat::Classic, FileFormat::Strong}) {
+        TempFolder folder;
+        const std::string db = folder.Path("k.dat");
+        const std::string other = folder.Path("other.dat");
+        MakeDatabase(db, "master", kHeld);
+        MakeDatabase(other, "other", {{"Mail", "u", "p", "h", "c", "http://mail.example"}}, format);
+        const CliResult refused = RunTool({"--file", db, "import", "--csv", other}, "");
+        EXPECT_EQ(refused.exitCode, 3) << refused.err;
+        EXPECT_EQ(refused.err, "keyfolio-cli: " + other +
+                                   ": it is not a CSV file (it holds binary data, not text); "
+                                   "nothing imported\n");
+        EXPECT_EQ(ReadDatabase(db, "master"), kHeld);
+    }
 
     TempFolder folder;
     const CliResult missing =

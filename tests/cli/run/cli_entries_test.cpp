@@ -256,11 +256,16 @@ TEST(CliEntries, LimitsNameTheField) {
         const char* option; // null: the password, from standard input
         const char* label;
         std::size_t limit;
+        const char* refusal; // one past the limit
     };
     const Limit limits[] = {
-        {nullptr, "description", 100}, {"--user", "user name", 100},
-        {nullptr, "password", 100},    {"--hint", "hint", 100},
-        {"--url", "URL", 200},         {"--comments", "comments", 200},
+        {nullptr, "description", 100, "the description is longer than 100 characters (it has 101)"},
+        {"--user", "user name", 100, "the user name is longer than 100 characters (it has 101)"},
+        {nullptr, "password", 100, "the password is longer than 100 characters (it has 101)"},
+        {"--hint", "hint", 100, "the hint is longer than 100 characters (it has 101)"},
+        {"--url", "URL", 200, "the URL is longer than 200 characters (it has 201)"},
+        {"--comments", "comments", 200,
+         "the comments are longer than 200 characters (they have 201)"},
     };
     std::vector<Row> rows;
     for (const Limit& limit : limits) {
@@ -300,7 +305,7 @@ TEST(CliEntries, LimitsNameTheField) {
                     input,
                     fits ? 0 : 1,
                     std::nullopt,
-                    fits ? "" : "the " + label + " is longer than " + std::to_string(limit.limit)};
+                    fits ? "" : limit.refusal};
             if (fits) {
                 row.change = [added](auto& e) { e.push_back(added); };
             }

@@ -30,6 +30,7 @@
 #include "ui/conflicts_dlg.h"
 #include "ui/copy_password_dlg.h"
 #include "ui/file_protection_dlg.h"
+#include "ui/find_dlg.h"
 #include "ui/import_dlg.h"
 #include "ui/import_progress_dlg.h"
 #include "ui/import_summary_dlg.h"
@@ -68,6 +69,13 @@ KeeperSession& NoFileSession() {
     return session;
 }
 
+// A session on a path where there is no file (nor its folder): the Security
+// dialog asks for a new file's password there.
+KeeperSession& NewFileSession() {
+    static KeeperSession session("C:\\keyfolio-no-such-folder\\keyfolioinfo.dat");
+    return session;
+}
+
 // A session open on a strong file of its own whose key comes from `kdf` at
 // the cost new keys get, so that File Protection names it: its longest line
 // is a PBKDF2 key's.
@@ -103,6 +111,12 @@ const WindowCase kWindows[] = {
     {"About", [] { return std::make_unique<CAboutDlg>(); }},
     {"generator", [] { return std::make_unique<CPassgenDlg>(); }},
     {"Security", [] { return std::make_unique<CSecurityDlg>(); }},
+    {"Security, no file yet",
+     [] {
+         auto dialog = std::make_unique<CSecurityDlg>();
+         dialog->m_pSession = &NewFileSession();
+         return dialog;
+     }},
     {"Change Password", [] { return std::make_unique<CChangePasswordDlg>(); }},
     {"File Protection", [] { return std::make_unique<CFileProtectionDlg>(NoFileSession()); }},
     {"File Protection, an Argon2id key",
@@ -133,6 +147,7 @@ const WindowCase kWindows[] = {
          return std::make_unique<CClassicNoticeDlg>(
              nullptr, "C:\\users\\alice\\Documents\\Keyfolio\\keyfolioinfo.dat");
      }},
+    {"Find", [] { return std::make_unique<CFindDlg>(nullptr, NoFileSession().Database()); }},
     {"waiting for a key",
      [] {
          // A derivation that never ends: the window stays until it is closed.
@@ -224,9 +239,14 @@ void ExpectNoOverlap(HWND dialog, const std::vector<Control>& controls) {
     GetClientRect(dialog, &client);
     for (size_t i = 0; i < controls.size(); ++i) {
         const Control& a = controls[i];
+        // A hidden control (a form of the dialog not shown) takes no room.
+        if (!(a.style & WS_VISIBLE))
+            continue;
         EXPECT_TRUE(Contains(client, a.rect)) << Describe(a) << " reaches out of the window";
         for (size_t j = i + 1; j < controls.size(); ++j) {
             const Control& b = controls[j];
+            if (!(b.style & WS_VISIBLE))
+                continue;
             // The dialog manager rounds each place and size apart, so that
             // neighbours a whole number of dialog units apart can share a
             // row or column of pixels.
@@ -303,7 +323,8 @@ void ExpectTextsFit(const std::vector<Control>& controls, UINT dpi) {
 // 1 and 4: the controls against the template's layout at `dpi`.
 void ExpectTemplateLayout(const CDialog& dialog, UINT dpi) {
     DialogTemplateLayout layout;
-    ASSERT_TRUE(LayOutDialogTemplate(GetModuleHandleA(nullptr), dialog.TemplateId(), dpi, layout));
+    ASSERT_TRUE(
+        LayOutDialogTemplate(GetModuleHandleA(nullptr), dialog.LayoutTemplateId(), dpi, layout));
     const std::vector<Control> controls = Controls(dialog.m_hWnd);
     ASSERT_EQ(controls.size(), layout.items.size());
     std::vector<HWND> buddies;
@@ -550,7 +571,7 @@ TEST_P(DisplayScale, LaidOutAtStartAndAfterEachMove) {
     // size the window answers for its own scale.
     DialogTemplateLayout layout;
     ASSERT_TRUE(
-        LayOutDialogTemplate(GetModuleHandleA(nullptr), dialog->TemplateId(), start, layout));
+        LayOutDialogTemplate(GetModuleHandleA(nullptr), dialog->LayoutTemplateId(), start, layout));
     RECT window;
     GetWindowRect(dialog->m_hWnd, &window);
     EXPECT_EQ(window.right - window.left, layout.window.cx);

@@ -1,9 +1,9 @@
 // The Help buttons of the main window, the generator, Security, Change
-// Password and the Classic Protection notice, pressed with a click and with
-// Alt+H.
+// Password, the Classic Protection notice and Find, pressed with a click and
+// with Alt+H.
 // 1. With the guide keyfolio.chm beside the executable, each button makes one
 //    HTML Help call: HH_HELP_CONTEXT, the guide beside the executable, the
-//    window's context (100, 101, 102, 103, 108, as the guide's map has them),
+//    window's context (100, 101, 102, 103, 108, 109, as the guide's map has them),
 //    owned by the main window. WinHelp is not asked, no message shows, the
 //    window stays open.
 // 2. When HTML Help brings up no window: "Failed to launch help." with the

@@ -15,6 +15,7 @@
 #include "support/win_help_calls.h"
 #include "ui/change_password_dlg.h"
 #include "ui/classic_notice_dlg.h"
+#include "ui/find_dlg.h"
 #include "ui/keyfolio_dlg.h"
 #include "ui/passgen_dlg.h"
 #include "ui/security_dlg.h"
@@ -131,7 +132,7 @@ inline void PressKey(CDialog& dialog, WPARAM key, bool alt = false) {
 
 // Logs in with the empty password: accepted on a path with no file.
 inline void LoginWithEmptyPassword(CDialog& security) {
-    ui_test::Type(security.m_hWnd, IDC_SECURITY_PASSWORD, "");
+    ui_test::TypeMasterPassword(security.m_hWnd, "");
     ui_test::Click(security.m_hWnd, IDOK);
 }
 
@@ -186,6 +187,11 @@ inline const std::vector<WindowKind>& Windows() {
          [](OpenWindow& open) {
              return std::unique_ptr<CDialog>(std::make_unique<CClassicNoticeDlg>(
                  nullptr, open.folder.Path("keyfolioinfo.dat")));
+         }},
+        {"Find", IDH_FIND, false, IDC_FIND_TEXT,
+         [](OpenWindow& open) {
+             return std::unique_ptr<CDialog>(
+                 std::make_unique<CFindDlg>(nullptr, open.database.Database()));
          }},
     };
     return kinds;

@@ -1,8 +1,9 @@
 // The main window's system menu and its About box.
 // 1. The system menu ends with a separator, "&About..." (command 0x10),
 //    "File &protection..." (command 0x20), "&Lock" with "Ctrl+L" beside it
-//    (command 0x30), "&Import..." (0x40) and "&Export..." (0x50), the
-//    standard items before them in their places; Size and Maximize (positions 2 and 4) are disabled
+//    (command 0x30), "&Import..." (0x40), "&Export..." (0x50) and "&Find..."
+//    with "Ctrl+F" beside it (0x60), the standard items before them in their
+//    places; Size and Maximize (positions 2 and 4) are disabled
 //    and greyed, the other standard items are left as they were.
 // 2. WM_SYSCOMMAND 0x10 opens the About box, whatever the command's low four
 //    bits; the About button opens the same box.
@@ -55,11 +56,9 @@ TEST_F(MainWindowSystemMenu, EndsWithSeparatorAndTheProgramsItems) {
         UINT command;
         const char* text;
     };
-    const Item items[] = {{0x10, "&About..."},
-                          {0x20, "File &protection..."},
-                          {0x30, "&Lock\tCtrl+L"},
-                          {0x40, "&Import..."},
-                          {0x50, "&Export..."}};
+    const Item items[] = {{0x10, "&About..."},     {0x20, "File &protection..."},
+                          {0x30, "&Lock\tCtrl+L"}, {0x40, "&Import..."},
+                          {0x50, "&Export..."},    {0x60, "&Find...\tCtrl+F"}};
     const int added = static_cast<int>(std::size(items));
     ASSERT_GE(count, added + 6);
 

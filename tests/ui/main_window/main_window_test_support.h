@@ -25,7 +25,7 @@ namespace main_window_test {
 
 // Logs in with the empty password: accepted on a path with no file.
 inline void LoginWithEmptyPassword(CDialog& security) {
-    ui_test::Type(security.m_hWnd, IDC_SECURITY_PASSWORD, "");
+    ui_test::TypeMasterPassword(security.m_hWnd, "");
     ui_test::Click(security.m_hWnd, IDOK);
 }
 

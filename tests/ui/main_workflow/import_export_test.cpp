@@ -11,14 +11,23 @@
 //    desktop keeper's written in the code page, read after a notice; a
 //    vault's with a TOTP column that goes into the comments): the Open button clicked, Replace
 //    and Import clicked; every row lands in its fields.
-// 3. A header of no layout: message 128 with the accepted column names;
-//    neither the Import dialog nor a change to the file.
+// 3. Files that can't be imported (table): a header of no layout (message
+//    128 naming Keyfolio and the columns each layout needs, none of the
+//    bookkeeping ones), a database file picked by mistake and a zip file
+//    (128: not a CSV file); neither the Import dialog nor a change to the
+//    file.
 // 4. Another program saves the file while the Import dialog is open: its
 //    entry stays beside the imported ones, and the list shows both.
 // 5. Export by the keyboard alone: Alt+Space, E; the warning (130) first,
 //    No by default; Yes, then the name typed in the Save As dialog and
 //    Enter; message 132; the file holds every entry as CSV. No at the
 //    warning and Esc in the Save As dialog write nothing.
+// 6. By the keyboard alone, rows that clash twice, with a new description:
+//    the file holds "shop.example" and "shop.example (2)" (an earlier
+//    import's), the CSV "shop.example" twice and "shop.example (2)" (an
+//    export of the renamed entry); each takes the next free number,
+//    "shop.example (3)" to "(5)", never "shop.example (2) (2)", in the file,
+//    the list and the summary.
 #include "workflow_support.h"
 
 #include "keeper/keeper_session.h"
@@ -213,24 +222,45 @@ TEST_F(ImportExport, ExportsOfOtherKeepersWithTheMouse) {
 }
 
 // 3
-TEST_F(ImportExport, AHeaderOfNoLayoutIsRefused) {
+TEST_F(ImportExport, FilesThatCantBeImportedAreRefused) {
+    const std::string database = Csv("other.dat");
+    MakeFile(database, "Other", {kMail});
+    const struct {
+        const char* name;
+        std::string bytes; // empty: the database file `database`
+        std::string why;   // after "The file <path> can't be imported: "
+    } rows[] = {
+        {"a header of no layout", "Site,Who,Secret\r\nBank,carol,pw\r\n",
+         "line 1: the header matches none of the layouts Keyfolio reads; it needs the columns of "
+         "one of them, in any order and letter case: Title (Keyfolio's own); Account, Login "
+         "Name, Password (a desktop keeper's); name, url, username, password (a browser's); "
+         "url, username, password, httpRealm (a browser's without names); name, login_uri, "
+         "login_username, login_password (a vault's)."},
+        {"a database file picked by mistake", "",
+         "it is not a CSV file (it holds binary data, not text)."},
+        {"a zip file", std::string("PK\x03\x04\x14\0\x08\0\x08\0\xE9\x81", 12),
+         "it is not a CSV file (it holds binary data, not text)."},
+    };
     OpenWith({kBank});
     const std::vector<unsigned char> before = ReadBytes(Path());
-    const std::string csv = Csv("odd.csv");
-    WriteText(csv, "Site,Who,Secret\r\nBank,carol,pw\r\n");
-    {
-        FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
-        SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_IMPORT, 0);
-        EXPECT_TRUE(open.Done());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string csv = row.bytes.empty() ? database : Csv("odd.csv");
+        if (!row.bytes.empty())
+            WriteText(csv, row.bytes);
+        m_boxes.Clear();
+        {
+            FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
+            SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_IMPORT, 0);
+            EXPECT_TRUE(open.Done());
+        }
+        EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_IMPORT_REFUSED});
+        ASSERT_EQ(m_boxes.Calls().size(), 1u);
+        EXPECT_EQ(m_boxes.Calls()[0].text,
+                  "The file " + csv + " can't be imported: " + row.why + "  Nothing was imported.");
+        EXPECT_TRUE(m_dialogs.Opened().size() == 1) << "only the Security dialog opened";
+        EXPECT_EQ(ReadBytes(Path()), before);
     }
-    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_IMPORT_REFUSED});
-    ASSERT_EQ(m_boxes.Calls().size(), 1u);
-    const std::string& text = m_boxes.Calls()[0].text;
-    EXPECT_EQ(text.rfind("The file " + csv + " can't be imported: line 1: ", 0), 0u) << text;
-    for (const char* name : {"Title", "Username", "login_password", "Login Name"})
-        EXPECT_NE(text.find(name), std::string::npos) << name << " missing in: " << text;
-    EXPECT_TRUE(m_dialogs.Opened().size() == 1) << "only the Security dialog opened";
-    EXPECT_EQ(ReadBytes(Path()), before);
 }
 
 // 4
@@ -299,6 +329,59 @@ TEST_F(ImportExport, NoAtTheWarningOrEscInTheDialogWritesNothing) {
     }
     EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_EXPORT_WARNING});
     EXPECT_FALSE(FileExists(csv));
+}
+
+// 6
+TEST_F(ImportExport, RowsThatClashTwiceTakeTheNextFreeNumbers) {
+    const Entry first = {"shop.example", {"ann", "pw1", "", "https://shop.example", ""}};
+    const Entry second = {"shop.example (2)", {"bob", "pw2", "", "https://shop.example", ""}};
+    OpenWith({first, second});
+    const std::string csv = Csv("again.csv");
+    WriteText(csv, "name,url,username,password,note\r\n"
+                   "shop.example,https://shop.example,carl,pw3,\r\n"
+                   "shop.example (2),https://shop.example,dora,pw4,\r\n"
+                   "shop.example,https://shop.example,emil,pw5,\r\n");
+    std::string summary;
+    m_dialogs
+        .Then([](CDialog& dialog) {
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_IMPORT));
+            ui_test::PressAltKey('N');
+            ui_test::PressKey(VK_RETURN);
+        })
+        .Then([&](CDialog& dialog) {
+            EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_IMPORT_SUMMARY));
+            summary = ui_test::Text(dialog.m_hWnd, IDC_IMPORT_SUMMARY);
+            ui_test::PressKey(VK_RETURN);
+        });
+    {
+        FileDialogDriver open(kOpenCaption, Wide(csv), FileDialogDriver::Finish::EnterKey);
+        PickSystemMenuItem(Hwnd(), 'I');
+        EXPECT_TRUE(open.Done()) << "no Open dialog came up";
+    }
+    EXPECT_EQ(m_dialogs.Unexpected(), 0);
+    EXPECT_NE(summary.find("3 new entries imported, 0 replaced, 0 duplicates skipped.\r\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("Line 2: added 'shop.example' as 'shop.example (3)'.\r\n"
+                           "Line 3: added 'shop.example (2)' as 'shop.example (4)'.\r\n"
+                           "Line 4: added 'shop.example' as 'shop.example (5)'.\r\n"),
+              std::string::npos)
+        << summary;
+
+    const FileContent file = ReadFile(Path(), "Secret");
+    ASSERT_TRUE(file.loaded && file.matches);
+    const std::vector<Entry> expected = {
+        first,
+        second,
+        {"shop.example (3)", {"carl", "pw3", "", "https://shop.example", ""}},
+        {"shop.example (4)", {"dora", "pw4", "", "https://shop.example", ""}},
+        {"shop.example (5)", {"emil", "pw5", "", "https://shop.example", ""}},
+    };
+    EXPECT_EQ(file.entries, expected);
+    EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION),
+              (std::vector<std::string>{"shop.example", "shop.example (2)", "shop.example (3)",
+                                        "shop.example (4)", "shop.example (5)"}));
+    CheckInvariants("after the import");
 }
 
 } // namespace

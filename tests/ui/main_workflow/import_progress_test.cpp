@@ -16,11 +16,20 @@
 // 4. The idle lock comes due while the rows go in: the import stops, the
 //    window locks; after the unlock the message says the import was not
 //    done, and the file and the list are as before.
+// 5. The wait cursor through the whole of a long import whose Importing
+//    window never comes up (its delay longer than the import): while the
+//    file is checked, while its rows go in and while the list is filled
+//    again, after a save that worked and after one that failed (the
+//    database file read-only: message 154, and the list filled with what
+//    the file holds); never while the Import dialog, the summary or the
+//    message waits for the user.
 #include "workflow_support.h"
 
 #include "support/file_dialog_driver.h"
 #include "support/keyboard_mouse.h"
+#include "transfer/csv.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -257,6 +266,104 @@ TEST_F(ImportProgressTest, TheIdleLockStopsTheImport) {
     EXPECT_EQ(m_dialogs.Unexpected(), 0);
     EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_IMPORT_INTERRUPTED});
     ExpectNothingImported();
+}
+
+// 5
+// The cursor at each moment of an import that the window lets a test see:
+// each time the import asks whether the lock is due (every few rows, in
+// both stages) and each time the list is filled (an item added to it).
+class CursorSamples {
+  public:
+    explicit CursorSamples(WorkflowTest& test)
+        : m_listBox(GetDlgItem(test.Hwnd(), IDC_DESCRIPTION)) {
+        s_current = this;
+        // The lock's own timer asks too, but not while the import runs: then
+        // the window is disabled under a dialog, or busy.
+        test.Dlg().m_idleClock = [this, window = test.Hwnd()] {
+            if (IsWindowEnabled(window))
+                m_rows.push_back(GetCursor());
+            return DWORD{0};
+        };
+        m_hook = SetWindowsHookExW(WH_CALLWNDPROC, &CursorSamples::ListMessage, nullptr,
+                                   GetCurrentThreadId());
+    }
+    ~CursorSamples() {
+        UnhookWindowsHookEx(m_hook);
+        s_current = nullptr;
+    }
+    CursorSamples(const CursorSamples&) = delete;
+    CursorSamples& operator=(const CursorSamples&) = delete;
+
+    // The cursor now, for the moments when the user is asked something.
+    void Asked() { m_asked.push_back(GetCursor()); }
+
+    std::vector<HCURSOR> m_rows, m_list, m_asked;
+
+  private:
+    static LRESULT CALLBACK ListMessage(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && s_current && message->hwnd == s_current->m_listBox &&
+            message->message == CB_ADDSTRING) {
+            s_current->m_list.push_back(GetCursor());
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HWND m_listBox;
+    HHOOK m_hook = nullptr;
+    inline static CursorSamples* s_current = nullptr;
+};
+
+TEST_F(ImportProgressTest, TheWaitCursorShowsThroughTheWholeImport) {
+    const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
+    const auto allWait = [wait](const std::vector<HCURSOR>& samples) {
+        return !samples.empty() &&
+               std::all_of(samples.begin(), samples.end(), [wait](HCURSOR c) { return c == wait; });
+    };
+    const auto noneWait = [wait](const std::vector<HCURSOR>& samples) {
+        return std::none_of(samples.begin(), samples.end(),
+                            [wait](HCURSOR c) { return c == wait; });
+    };
+    for (const bool saveFails : {true, false}) {
+        SCOPED_TRACE(saveFails ? "the save fails" : "the save works");
+        Dlg().m_nImportProgressDelay = 24u * 60u * 60000u;
+        m_boxes.Clear();
+        CursorSamples cursor(*this);
+        m_dialogs
+            .Then([&](CDialog& dialog) {
+                EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_IMPORT));
+                cursor.Asked();
+                ui_test::PressKey(VK_RETURN);
+            })
+            .Then([&](CDialog& dialog) {
+                EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_IMPORT_SUMMARY));
+                cursor.Asked();
+                ui_test::PressKey(VK_RETURN);
+            });
+        SetReadOnly(Path(), saveFails);
+        Import(LongCsv());
+        SetReadOnly(Path(), false);
+        if (saveFails) {
+            m_dialogs.DropActions(); // no summary after a failed save
+            EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_IMPORT_SAVE_FAILED});
+            ExpectNothingImported();
+        } else {
+            EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{});
+            EXPECT_EQ(ui_test::ListItems(Hwnd(), IDC_DESCRIPTION).size(), kRows + 1);
+        }
+        EXPECT_EQ(m_dialogs.Unexpected(), 0);
+        const std::vector<UINT>& opened = m_dialogs.Opened();
+        EXPECT_EQ(std::find(opened.begin(), opened.end(), static_cast<UINT>(IDD_IMPORT_PROGRESS)),
+                  opened.end())
+            << "the Importing window came up";
+        // Both stages asked about the lock many times, then the list filled.
+        EXPECT_GT(cursor.m_rows.size(), 2 * kRows / kProgressRows);
+        EXPECT_TRUE(allWait(cursor.m_rows)) << "an arrow while the rows were read";
+        EXPECT_TRUE(allWait(cursor.m_list)) << "an arrow while the list was filled";
+        EXPECT_TRUE(noneWait(cursor.m_asked)) << "the wait cursor over a question";
+        EXPECT_TRUE(noneWait({GetCursor()})) << "the wait cursor stayed";
+        m_before = ReadBytes(Path());
+    }
 }
 
 } // namespace

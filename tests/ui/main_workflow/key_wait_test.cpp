@@ -75,7 +75,7 @@ TEST_F(KeyWaitLogin, TheWindowsRepaintWhileTheKeyIsDerived) {
     m_dialogs.Then([&](CDialog& security) {
         HWND hwnd = security.m_hWnd;
         Dlg().m_session.SetKeyDerivation(WindowKeyDerivation(slow));
-        ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "Secret");
+        ui_test::TypeMasterPassword(hwnd, "Secret");
         ui_test::Click(hwnd, IDOK);
         // Given up: back here, the derivation still waiting.
         seen.backAtTheField = !security.HasEnded() &&
@@ -127,7 +127,7 @@ TEST_F(KeyWaitLogin, ALockWaitsForTheReadAgain) {
     m_dialogs.DriveKeyWait();
     m_dialogs.Then([&](CDialog& security) {
         Dlg().m_session.SetKeyDerivation(WindowKeyDerivation(Behind(gate)));
-        ui_test::Type(security.m_hWnd, IDC_SECURITY_PASSWORD, "Secret");
+        ui_test::TypeMasterPassword(security.m_hWnd, "Secret");
         ui_test::Click(security.m_hWnd, IDOK);
     });
     OpenWindow();

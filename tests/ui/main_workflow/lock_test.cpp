@@ -4,7 +4,7 @@
 //    session, a switch of user, the computer suspending, minimising with
 //    LockOnMinimise=1. States: nothing shown, a stored entry shown (its
 //    password copied to the clipboard), an edit pending, the generator open,
-//    the File Protection dialog open, the About box open.
+//    the File Protection dialog open, the About box open, Find open.
 //    While locked: the fields, the list and the session are empty (no
 //    master password, no entry), every control is disabled, the program's
 //    password is off the clipboard, the open dialog is closed, and the
@@ -20,8 +20,9 @@
 // 4. The settings: LockAfterMinutes and LockOnMinimise read as plain
 //    numbers, anything else as their defaults.
 // 5. The secrets the window held are cleared where they lay: the
-//    secret-clearing seam sees the master password, the file key and the
-//    texts of every entry that was read (its password among them) cleared.
+//    secret-clearing seam sees the sealed bytes of the master password and
+//    of the entries' text key cleared; the texts of every entry that was
+//    read (its password among them) were never held in the clear.
 // 6. Locked by the minimise, the window asks for the master password only
 //    when it is restored, and is shown restored after the unlock.
 // 7. The idle lock comes on time while a real message box (the delete
@@ -38,6 +39,8 @@
 #include "secure_zero.h"
 #include "ui/lock_settings.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 using namespace workflow_test;
@@ -159,6 +162,8 @@ const std::vector<State>& States() {
          IDD_FILE_PROTECTION, StoredState(kBank)},
         {"the About box open", [](WorkflowTest& t) { ChooseFromList(t.Hwnd(), "Bank"); },
          IDD_ABOUTBOX, StoredState(kBank)},
+        {"Find open", [](WorkflowTest& t) { ChooseFromList(t.Hwnd(), "Bank"); }, IDD_FIND,
+         StoredState(kBank)},
     };
     return states;
 }
@@ -223,6 +228,8 @@ TEST_F(Lock, EveryCauseInEveryState) {
                 SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_FILE_PROTECTION, 0);
             else if (state.openDialog == IDD_ABOUTBOX)
                 ui_test::Click(Hwnd(), IDC_ABOUT);
+            else if (state.openDialog == IDD_FIND)
+                SendMessageA(Hwnd(), WM_SYSCOMMAND, IDM_FIND, 0);
             else
                 cause.bring(*this);
             ui_test::PumpMessages();
@@ -390,16 +397,24 @@ TEST_F(Lock, EverySecretHeldIsClearedWhereItLay) {
         const void* at;
         std::size_t size;
     };
-    std::vector<Region> secrets = {
-        {"the master password", Probe(database).MasterPassword().text,
-         Probe(database).MasterPassword().length},
-        {"the file key", Probe(database).FileKey().text, Probe(database).FileKey().length},
+    const std::span<const unsigned char> master = Probe(database).SealedPassword();
+    const std::span<const unsigned char> textKey = Probe(database).SealedTextKey();
+    ASSERT_FALSE(master.empty());
+    ASSERT_FALSE(textKey.empty());
+    const std::vector<Region> secrets = {
+        {"the master password", master.data(), master.size()},
+        {"the entries' text key", textKey.data(), textKey.size()},
     };
     for (const char* description : {"Bank", "Mail"}) {
         const CInfoEntry* entry = database.FindEntry(description);
         ASSERT_NE(entry, nullptr);
-        const std::string_view password = entry->Text(CInfoEntry::kPassword);
-        secrets.push_back({description, password.data(), password.size()});
+        const SecretText password = entry->Password();
+        ASSERT_FALSE(password.empty());
+        const std::span<const unsigned char> stored = InfoDatabaseProbe::Storage(*entry);
+        const auto* clear = reinterpret_cast<const unsigned char*>(password.data());
+        EXPECT_EQ(std::search(stored.begin(), stored.end(), clear, clear + password.size()),
+                  stored.end())
+            << description << ": its password, shown, is still held enciphered";
     }
     g_cleared.clear();
     SetSecureZeroObserver(&RecordCleared);

@@ -157,7 +157,7 @@ ui_test::ModalDialogs::Action LoginWith(std::vector<std::string> attempts) {
     return [attempts](CDialog& dialog) {
         EXPECT_EQ(dialog.TemplateId(), static_cast<UINT>(IDD_SECURITY));
         for (const std::string& typed : attempts) {
-            ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, typed);
+            ui_test::TypeMasterPassword(dialog.m_hWnd, typed);
             ui_test::Click(dialog.m_hWnd, IDOK);
             if (dialog.HasEnded())
                 return;
@@ -324,7 +324,8 @@ void WorkflowTest::CheckFileMatchesWindow(const std::string& password) {
     FileContent file = ReadFile(m_dlg->m_session.Path(), password);
     EXPECT_TRUE(file.loaded);
     EXPECT_TRUE(file.matches);
-    EXPECT_EQ(file.entries, EntriesOf(m_dlg->m_session.Database())) << "the file differs from memory";
+    EXPECT_EQ(file.entries, EntriesOf(m_dlg->m_session.Database()))
+        << "the file differs from memory";
     if (Closed())
         return;
     std::vector<std::string> list = ui_test::ListItems(Hwnd(), IDC_DESCRIPTION);

@@ -14,10 +14,13 @@
 //     back; Paste replaces the selection; Select All selects the whole text;
 //     Cut, Delete, Paste and Undo reach the parent as EN_CHANGE.
 //  5. A right-click while another field has the focus: the menu opens at the
-//     click point (menu 130's items), the focus moves to the password field
-//     and its selection stays as it was.
+//     click point (menu 130's items, "Copy one-time code" after Copy), the focus moves to the
+//     password field and its selection stays as it was.
 //  6. The real menu loop: WM_INITMENUPOPUP and the chosen command come back
 //     to the field itself.
+//  7. "Copy one-time code" asks the window that holds the field: greyed when
+//     nothing is set or the window has no code, and then choosing it does
+//     nothing; enabled when it has one, and choosing it copies once.
 #include "password_field_host.h"
 
 #include <gtest/gtest.h>
@@ -228,10 +231,43 @@ TEST_F(PasswordField, RightClickFromAnotherFieldMovesTheFocusAndKeepsTheSelectio
     ClientToScreen(field, &expected);
     EXPECT_EQ(menu.screen.x, expected.x);
     EXPECT_EQ(menu.screen.y, expected.y);
-    const std::vector<UINT> items = {
-        ID_EDIT_UNDO_ITEM,   0, ID_EDIT_CUT_ITEM,       ID_EDIT_COPY_ITEM, ID_EDIT_PASTE_ITEM,
-        ID_EDIT_DELETE_ITEM, 0, ID_EDIT_SELECT_ALL_ITEM};
+    const std::vector<UINT> items = {ID_EDIT_UNDO_ITEM,      0,
+                                     ID_EDIT_CUT_ITEM,       ID_EDIT_COPY_ITEM,
+                                     ID_EDIT_COPY_TOTP_ITEM, ID_EDIT_PASTE_ITEM,
+                                     ID_EDIT_DELETE_ITEM,    0,
+                                     ID_EDIT_SELECT_ALL_ITEM};
     EXPECT_EQ(menu.ids, items);
+}
+
+// 7
+TEST_F(PasswordField, CopyOneTimeCodeAsksTheWindow) {
+    struct Row {
+        const char* name;
+        bool set;
+        bool available;
+        bool enabled;
+        int copies;
+    };
+    const Row rows[] = {
+        {"nothing set", false, false, false, 0},
+        {"the window has no code", true, false, false, 0},
+        {"the window has a code", true, true, true, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int copies = 0;
+        host.field.m_oneTimeCode = {};
+        if (row.set) {
+            const bool available = row.available;
+            host.field.m_oneTimeCode = {[available] { return available; }, [&copies] { ++copies; }};
+        }
+        Fill(kSecret, 0, 0);
+        const MenuSeen& menu = Choose(ID_EDIT_COPY_TOTP_ITEM);
+        EXPECT_EQ(menu.Enabled(ID_EDIT_COPY_TOTP_ITEM), row.enabled);
+        EXPECT_EQ(copies, row.copies);
+        EXPECT_EQ(ui_test::Text(host.m_hWnd, IDC_PASSWORD), kSecret);
+    }
+    host.field.m_oneTimeCode = {};
 }
 
 // The field with the real menu loop: once the menu is up and idle, the test

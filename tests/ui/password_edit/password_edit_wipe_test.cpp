@@ -11,6 +11,10 @@
 //    with another password (the next entry shown). Afterwards no copy of it
 //    is found, the field holds what was set (or nothing), and after Ctrl+Z
 //    still none is.
+// 3. A watched field (WatchEditLength, as every master password field is)
+//    is wiped as far as the longest text it held, however short its text is
+//    by then: a long password set, then a short text, leaves nothing of the
+//    long one's tail once wiped; and the watch goes on after a wipe.
 #include "password_field_host.h"
 #include "support/keyboard_mouse.h"
 #include "support/memory_scan.h"
@@ -145,6 +149,30 @@ TEST_F(PasswordFieldMemory, NoCopyOfTheOldPasswordStays) {
         SetFocus(field);
         ui_test::PressCtrlKey('Z');
         ui_test::PumpInput();
+        EXPECT_EQ(CountCopies(GetCurrentProcess(), secret).Total(), 0);
+    }
+}
+
+// 3
+TEST_F(PasswordFieldMemory, AWatchedFieldIsWipedAsFarAsItsLongestText) {
+    SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(kMasterPasswordFieldLimit), 0);
+    WipeEditText(field);
+    WatchEditLength(field);
+    int seed = 40;
+    for (const std::size_t longest : {300u, 700u}) {
+        SCOPED_TRACE(longest);
+        std::string password = MakePassword(seed++, longest);
+        SetEditText(field, password.c_str());
+        SetEditText(field, "ab");
+        // Searched for: the part of the long password past the short text's
+        // end, which the field's buffer still holds.
+        std::string tail = password.substr(100, longest - 200);
+        SecureZero(password.data(), password.size());
+        const SecretForms secret = SecretForms::Taking(tail);
+        ASSERT_GE(CountCopies(GetCurrentProcess(), secret).utf16, 1);
+
+        WipeEditText(field);
+        EXPECT_EQ(GetWindowTextLengthW(field), 0);
         EXPECT_EQ(CountCopies(GetCurrentProcess(), secret).Total(), 0);
     }
 }

@@ -104,7 +104,7 @@ std::string MissingDrive() {
 // Logs in by typing `password` and pressing OK.
 ui_test::ModalDialogs::Action Login(std::string password) {
     return [password](CDialog& security) {
-        ui_test::Type(security.m_hWnd, IDC_SECURITY_PASSWORD, password);
+        ui_test::TypeMasterPassword(security.m_hWnd, password);
         ui_test::Click(security.m_hWnd, IDOK);
     };
 }

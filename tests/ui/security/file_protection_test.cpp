@@ -369,6 +369,8 @@ class CursorAtReads : public FileLayer {
         return SystemFileLayer().Replace(from, to);
     }
     bool Remove(const std::string& path) override { return SystemFileLayer().Remove(path); }
+    // Only looks, as the system's layer does: no read.
+    bool NothingAt(const std::string& path) override { return SystemFileLayer().NothingAt(path); }
     std::vector<bool> waitAtRead;
 };
 

@@ -13,8 +13,9 @@
 //    accepts an empty field.
 // 6. Cancel in Change Password: no message, the file's bytes unchanged, the
 //    Security field and the database's password as before.
-// 7. First start without a file: any current password; OK creates a file
-//    holding no entries under the new password, with strong protection
+// 7. First start without a file: there is no password to change (Change is
+//    disabled and opens nothing; the password is typed twice at the Login);
+//    the first save makes the file under it, with strong protection
 //    (format 2, its key from Argon2id at the cost new keys get).
 // 8. A damaged file: 102, then the change goes on and writes the file under
 //    the new password.
@@ -109,7 +110,7 @@ TEST_F(SecurityChange, CompletedChangeRewritesTheFileAtOnce) {
 
     EXPECT_FALSE(m_dialog.HasEnded());
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "Fresh1");
-    EXPECT_EQ(m_dialog.m_strPassword, "Fresh1");
+    EXPECT_TRUE(m_dialog.m_strPassword.empty()) << "the dialog keeps no copy of it";
     EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "Fresh1");
 
     // Login with the field as the change left it.
@@ -252,14 +253,23 @@ TEST_F(SecurityChange, CancelWritesNothing) {
 }
 
 // 7
-TEST_F(SecurityChange, FirstStartCreatesAnEmptyFile) {
+TEST_F(SecurityChange, FirstStartHasNoPasswordToChange) {
     Open();
+    EXPECT_FALSE(ui_test::Enabled(m_hwnd, IDC_CHANGE));
     m_dialogs.Then(EnterNewPassword("First", "First"));
-
     Change("whatever");
-
+    EXPECT_TRUE(m_dialogs.Opened().empty()) << "no Change Password dialog";
+    m_dialogs.DropActions();
     EXPECT_TRUE(m_boxes.Ids().empty());
-    ASSERT_TRUE(FileExists(m_folder.Path()));
+    EXPECT_FALSE(FileExists(m_folder.Path()));
+
+    ui_test::Type(m_hwnd, IDC_SECURITY_CONFIRM, "First");
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "First");
+    ui_test::Click(m_hwnd, IDOK);
+    ASSERT_TRUE(m_dialog.HasEnded());
+    EXPECT_FALSE(FileExists(m_folder.Path()));
+    ASSERT_TRUE(m_folder.Session().Add({"Bank", "me", "pw", "", "", ""}).Saved());
+
     const std::vector<unsigned char> bytes = ReadBytes(m_folder.Path());
     StrongHeader header;
     ASSERT_TRUE(IsStrongFile(bytes));
@@ -268,14 +278,8 @@ TEST_F(SecurityChange, FirstStartCreatesAnEmptyFile) {
     EXPECT_EQ(header.kdf.kdf, StrongKdf::Argon2id);
     EXPECT_EQ(header.kdf.argon2, ActiveStrongArgon2idLimits().forNewKeys);
     EXPECT_EQ(m_folder.Database().Format(), FileFormat::Strong);
-    EXPECT_TRUE(m_folder.ReadFile("First").matches);
-    EXPECT_FALSE(m_folder.ReadFile("whatever").matches);
-    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "First");
-
-    ui_test::Click(m_hwnd, IDOK);
-    EXPECT_TRUE(m_dialog.HasEnded());
-    EXPECT_EQ(m_dialog.Result(), IDOK);
-    EXPECT_TRUE(m_boxes.Ids().empty());
+    EXPECT_TRUE(m_folder.ReadFile("First", {}).matches);
+    EXPECT_FALSE(m_folder.ReadFile("whatever", {}).matches);
 }
 
 // 8
@@ -308,7 +312,7 @@ TEST_F(SecurityChange, FailedWriteKeepsTheOldPassword) {
     EXPECT_EQ(m_boxes.Calls()[0].type, kWarning);
     EXPECT_EQ(ReadBytes(m_folder.Path()), before);
     EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "Secret ");
-    EXPECT_EQ(m_dialog.m_strPassword, "Secret");
+    EXPECT_TRUE(m_dialog.m_strPassword.empty()) << "the dialog keeps no copy of it";
     EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "Secret");
 
     m_boxes.Clear();
@@ -385,8 +389,14 @@ TEST_F(SecurityChange, AClassicFileWarnsOfALongPassword) {
         }
     }
 
-    // A new file is strong: no question, even at the longest.
+    // A strong file (as every new file is): no question, even at the longest.
     DatabaseFolder folder;
+    {
+        KeeperSession writer(folder.Path());
+        ASSERT_EQ(writer.Open("Secret"), OpenOutcome::NewFile);
+        ASSERT_TRUE(writer.Add({"Bank", "me", "pw", "", "", ""}).Saved());
+    }
+    ASSERT_TRUE(IsStrongFile(ReadBytes(folder.Path())));
     ui_test::MessageBoxes boxes;
     ui_test::ModalDialogs dialogs;
     const std::string longest(255, 'L');
@@ -394,9 +404,10 @@ TEST_F(SecurityChange, AClassicFileWarnsOfALongPassword) {
     CSecurityDlg dialog;
     dialog.m_pSession = &folder.Session();
     ASSERT_TRUE(dialog.Create());
+    ui_test::Type(dialog.m_hWnd, IDC_SECURITY_PASSWORD, "Secret");
     ui_test::Click(dialog.m_hWnd, IDC_CHANGE);
     EXPECT_TRUE(boxes.Ids().empty());
-    EXPECT_TRUE(folder.ReadFile(longest).matches);
+    EXPECT_TRUE(folder.ReadFile(longest, {}).matches);
     EXPECT_TRUE(IsStrongFile(ReadBytes(folder.Path())));
 }
 

@@ -1,7 +1,12 @@
 // Login in the Security dialog.
-// 1. First start without a database file: any password is accepted, the
-//    empty one included; message 102 never shows; nothing is written; the
-//    password, without trailing white space, stays set on the database.
+// 1. First start without a database file: any password typed twice alike
+//    (trailing white space aside) is accepted, the empty one included;
+//    message 102 never shows; nothing is written; the password, without
+//    trailing white space, stays set on the database. The second field and
+//    the note on the new file's protection show only then; two different
+//    texts are refused with 113, by the mouse and by the keyboard alone; a
+//    file gone by the Login asks for the second field, a file come meanwhile
+//    opens under its own password.
 // 2. A file saved under a known password: the right password, other letter
 //    case, trailing and leading blanks, prefixes, empty passwords. A refused
 //    one shows 112 and leaves the dialog open with the field emptied and
@@ -30,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace security_test;
 
 namespace {
@@ -51,9 +58,19 @@ class SecurityLogin : public ::testing::Test {
 };
 
 // 1
-TEST_F(SecurityLogin, FirstStartAcceptsAnyPassword) {
-    for (const char* typed : {"", "   ", "anything", " lead", "Trail  ", "UPPER lower"}) {
-        SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+struct NewFileCase {
+    const char* typed;
+    const char* confirmed;
+};
+
+const NewFileCase kNewFileCases[] = {
+    {"", ""},           {"   ", ""},          {"anything", "anything"},
+    {" lead", " lead"}, {"Trail  ", "Trail"}, {"UPPER lower", "UPPER lower   "},
+};
+
+TEST(SecurityNewFile, AnyPasswordTypedTwiceIsAccepted) {
+    for (const NewFileCase& row : kNewFileCases) {
+        SCOPED_TRACE(std::string("typed \"") + row.typed + "\", then \"" + row.confirmed + "\"");
         DatabaseFolder folder;
         ui_test::MessageBoxes boxes;
         CSecurityDlg dialog;
@@ -61,17 +78,181 @@ TEST_F(SecurityLogin, FirstStartAcceptsAnyPassword) {
         ASSERT_TRUE(dialog.Create());
         HWND hwnd = dialog.m_hWnd;
 
-        ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, typed);
+        ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, row.typed);
+        ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, row.confirmed);
         ui_test::Click(hwnd, IDOK);
 
         EXPECT_TRUE(dialog.HasEnded());
         EXPECT_EQ(dialog.Result(), IDOK);
         EXPECT_TRUE(boxes.Ids().empty());
         EXPECT_FALSE(FileExists(folder.Path()));
-        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), TrimRight(typed));
-        EXPECT_EQ(dialog.m_strPassword, TrimRight(typed));
+        EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), TrimRight(row.typed));
+        EXPECT_TRUE(dialog.m_strPassword.empty()) << "the dialog keeps no copy of it";
         EXPECT_EQ(folder.Database().Count(), 0);
     }
+}
+
+bool Shown(HWND dialog, int id) {
+    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
+}
+
+// Where there is no file yet the dialog asks twice and says what the new file
+// gets, with the buttons below; with a file it is as it always was.
+TEST(SecurityNewFile, TheSecondFieldAndTheNoteComeOnlyWithoutAFile) {
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "a file" : "no file");
+        DatabaseFolder folder;
+        if (withFile)
+            folder.MakeFile("pw");
+        CSecurityDlg dialog;
+        dialog.m_pSession = &folder.Session();
+        ASSERT_TRUE(dialog.Create());
+        HWND hwnd = dialog.m_hWnd;
+
+        EXPECT_EQ(Shown(hwnd, IDC_SECURITY_CONFIRM), !withFile);
+        EXPECT_EQ(Shown(hwnd, IDC_SECURITY_CONFIRM_LABEL), !withFile);
+        EXPECT_EQ(Shown(hwnd, IDC_SECURITY_NEW_FILE_NOTE), !withFile);
+        EXPECT_EQ(ui_test::Enabled(hwnd, IDC_CHANGE), withFile);
+        EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+        if (withFile) {
+            EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PROMPT),
+                      "Enter a Password (the initial password is blank):");
+            continue;
+        }
+        EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PROMPT),
+                  "There is no file yet.  Choose the New Password for it:");
+        EXPECT_NE(ui_test::Text(hwnd, IDC_SECURITY_NEW_FILE_NOTE).find("strong protection"),
+                  std::string::npos);
+        const RECT note = ui_test::WindowRect(GetDlgItem(hwnd, IDC_SECURITY_NEW_FILE_NOTE));
+        const RECT confirm = ui_test::WindowRect(GetDlgItem(hwnd, IDC_SECURITY_CONFIRM));
+        EXPECT_GE(confirm.top, ui_test::WindowRect(GetDlgItem(hwnd, IDC_SECURITY_PASSWORD)).bottom);
+        EXPECT_GE(note.top, confirm.bottom);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        for (int id : {IDOK, IDCANCEL, IDC_HELP_BUTTON}) {
+            const RECT button = ui_test::WindowRect(GetDlgItem(hwnd, id));
+            EXPECT_GE(button.top, note.bottom) << id;
+            EXPECT_LE(button.bottom, client.bottom) << id;
+        }
+    }
+}
+
+// Two different texts: message 113, both fields emptied and the focus in the
+// first, nothing opened or written; typed again alike, accepted.
+TEST(SecurityNewFile, DifferentTextsAreRefusedWith113) {
+    DatabaseFolder folder;
+    ui_test::MessageBoxes boxes;
+    CSecurityDlg dialog;
+    dialog.m_pSession = &folder.Session();
+    ASSERT_TRUE(dialog.Create());
+    HWND hwnd = dialog.m_hWnd;
+
+    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "First");
+    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "Frist");
+    ui_test::Click(hwnd, IDOK);
+
+    EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_PASSWORDS_DIFFER});
+    EXPECT_EQ(boxes.Calls()[0].type, kWarning);
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), "");
+    EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_CONFIRM), "");
+    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+    EXPECT_FALSE(folder.Session().IsOpen());
+    EXPECT_FALSE(FileExists(folder.Path()));
+
+    boxes.Clear();
+    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "First");
+    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "First");
+    ui_test::Click(hwnd, IDOK);
+    EXPECT_TRUE(boxes.Ids().empty());
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "First");
+}
+
+// By the keyboard alone: the password, Tab, the same again, Enter; a typo in
+// the second is refused first.
+TEST(SecurityNewFile, ByTheKeyboardAlone) {
+    DatabaseFolder folder;
+    ui_test::MessageBoxes boxes;
+    CSecurityDlg dialog;
+    dialog.m_pSession = &folder.Session();
+    ASSERT_TRUE(dialog.Create());
+    HWND hwnd = dialog.m_hWnd;
+    ASSERT_TRUE(ui_test::MakeForeground(hwnd));
+    SetFocus(GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+
+    ui_test::TypeKeys("Kw9-new");
+    ui_test::PressKey(VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_CONFIRM));
+    ui_test::TypeKeys("Kw9-nwe");
+    ui_test::PressKey(VK_RETURN);
+    EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_PASSWORDS_DIFFER});
+    EXPECT_FALSE(dialog.HasEnded());
+
+    boxes.Clear();
+    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+    ui_test::TypeKeys("Kw9-new");
+    ui_test::PressKey(VK_TAB);
+    ui_test::TypeKeys("Kw9-new");
+    ui_test::PressKey(VK_RETURN);
+    EXPECT_TRUE(boxes.Ids().empty());
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(dialog.Result(), IDOK);
+    EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "Kw9-new");
+}
+
+// The file went away after the dialog looked: Login does not make a new file
+// under a password typed once, but asks for the second field.
+TEST(SecurityNewFile, AFileGoneByTheLoginAsksForTheSecondField) {
+    DatabaseFolder folder;
+    folder.MakeFile("pw");
+    ui_test::MessageBoxes boxes;
+    CSecurityDlg dialog;
+    dialog.m_pSession = &folder.Session();
+    ASSERT_TRUE(dialog.Create());
+    HWND hwnd = dialog.m_hWnd;
+    ASSERT_FALSE(Shown(hwnd, IDC_SECURITY_CONFIRM));
+    ASSERT_EQ(std::remove(folder.Path().c_str()), 0);
+
+    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "pw");
+    ui_test::Click(hwnd, IDOK);
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_TRUE(boxes.Ids().empty());
+    EXPECT_TRUE(Shown(hwnd, IDC_SECURITY_CONFIRM));
+    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_CONFIRM));
+    EXPECT_FALSE(folder.Session().IsOpen());
+
+    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "pw");
+    ui_test::Click(hwnd, IDOK);
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_TRUE(folder.Session().IsOpen());
+    EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "pw");
+}
+
+// A file that came meanwhile (a sync program) is judged by its own
+// password: the second field is not needed for it.
+TEST(SecurityNewFile, AFileThatCameMeanwhileOpensUnderItsOwnPassword) {
+    DatabaseFolder folder;
+    ui_test::MessageBoxes boxes;
+    CSecurityDlg dialog;
+    dialog.m_pSession = &folder.Session();
+    ASSERT_TRUE(dialog.Create());
+    HWND hwnd = dialog.m_hWnd;
+    ASSERT_TRUE(Shown(hwnd, IDC_SECURITY_CONFIRM));
+    folder.MakeFile("theirs");
+
+    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "mine");
+    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "mine");
+    ui_test::Click(hwnd, IDOK);
+    EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+    EXPECT_FALSE(dialog.HasEnded());
+
+    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "theirs");
+    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "theirs");
+    ui_test::Click(hwnd, IDOK);
+    EXPECT_TRUE(dialog.HasEnded());
+    EXPECT_EQ(folder.Database().Count(), static_cast<int>(SampleEntries().size()));
 }
 
 // 2, 3

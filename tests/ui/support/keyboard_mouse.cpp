@@ -113,6 +113,36 @@ void TypeKeys(const std::string& text) {
     }
 }
 
+namespace {
+
+// The pointer moved to `x`, `y` (screen coordinates), then `clicks` clicks
+// of the left button there, queued.
+void QueueClicksAt(int x, int y, int clicks) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[5] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>((x * 65535LL + width / 2) / (width > 1 ? width - 1 : 1));
+        input.mi.dy = static_cast<LONG>((y * 65535LL + height / 2) / (height > 1 ? height - 1 : 1));
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    for (int i = 0; i < clicks && i < 2; ++i) {
+        inputs[1 + 2 * i].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+        inputs[2 + 2 * i].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    }
+    SetCursorPos(x, y);
+    SendInput(static_cast<UINT>(1 + 2 * (clicks < 2 ? clicks : 2)), inputs, sizeof(INPUT));
+}
+
+} // namespace
+
+void DoubleClickWithMouse(HWND window, POINT point) {
+    ClientToScreen(window, &point);
+    QueueClicksAt(point.x, point.y, 2);
+    PumpInput();
+}
+
 void QueueClick(HWND window) {
     RECT rect;
     GetWindowRect(window, &rect);

@@ -32,6 +32,8 @@ void TypeKeys(const std::string& text);
 void TypeUnicode(const std::wstring& text);
 // The left mouse button pressed and released at the centre of `window`.
 void ClickWithMouse(HWND window);
+// The left mouse button double-clicked at `point` of `window`'s client area.
+void DoubleClickWithMouse(HWND window, POINT point);
 
 // The same input put into the system's queue without handling it here, for
 // a code under test that waits in a message loop of its own (a system

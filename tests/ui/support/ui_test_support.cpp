@@ -66,6 +66,12 @@ void Type(HWND dialog, int id, const std::string& text) {
         SendMessageA(edit, WM_CHAR, c, 1);
 }
 
+void TypeMasterPassword(HWND security, const std::string& text) {
+    Type(security, IDC_SECURITY_PASSWORD, text);
+    if (IsWindowVisible(GetDlgItem(security, IDC_SECURITY_CONFIRM)))
+        Type(security, IDC_SECURITY_CONFIRM, text);
+}
+
 void Click(HWND dialog, int id) {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }

@@ -29,6 +29,9 @@ void SetText(HWND dialog, int id, const std::string& text);
 // everything and sends each character as WM_CHAR; limits apply as they do for
 // the user, and the control sends its change notifications.
 void Type(HWND dialog, int id, const std::string& text);
+// Types `text` as the master password into the Security dialog `security`:
+// where there is no file yet (its second field shown), into both fields.
+void TypeMasterPassword(HWND security, const std::string& text);
 // Presses a button as a click would (BM_CLICK); a disabled button, which a
 // user cannot press, is left alone.
 void Click(HWND dialog, int id);
