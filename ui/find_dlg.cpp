@@ -5,24 +5,23 @@
 #include "help/context_ids.h"
 #include "keeper/bounded_list.h"
 #include "keeper/entry_search.h"
+#include "description_order.h"
 #include "resource.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// What the line below the list says of `found` entries, `listed` of them
-// in the list; nothing before a word is typed.
-std::string CountText(bool anyWord, std::size_t found, std::size_t listed) {
+// What the line below the list says of `found` entries; nothing before a
+// word is typed.
+std::string CountText(bool anyWord, std::size_t found) {
     if (!anyWord)
         return {};
     if (found == 0)
         return "No entry matches.";
     if (found == 1)
         return "1 entry";
-    if (listed < found)
-        return "The first " + GroupedCount(listed) + " of " + GroupedCount(found) +
-               " entries: type another word to narrow them.";
     return GroupedCount(found) + " entries";
 }
 
@@ -80,21 +79,48 @@ void CFindDlg::OnTextChange() {
     if (!query.Empty())
         found = FindEntries(m_database, query);
 
-    HWND list = ::GetDlgItem(m_hWnd, IDC_FIND_LIST);
-    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    const std::size_t listed = found.size() < kMostListed ? found.size() : kMostListed;
-    ::SendMessageW(list, LB_INITSTORAGE, listed, listed * 32);
-    for (std::size_t i = 0; i < listed; ++i) {
-        // The description as the main window's list shows it.
-        const std::string_view text = found[i]->DescriptionView();
-        const std::string description(text.substr(0, text.find('\0')));
-        ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
+    // The descriptions as the main window's list shows and orders them.
+    m_listed.clear();
+    m_listed.reserve(found.size());
+    for (const CInfoEntry* entry : found) {
+        const std::string_view text = entry->DescriptionView();
+        m_listed.emplace_back(text.substr(0, text.find('\0')));
     }
-    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    std::sort(m_listed.begin(), m_listed.end(), DescriptionBefore);
+
+    // The list holds no texts of its own (it draws them from m_listed), so
+    // that every match is listed at once however many there are.
+    HWND list = ::GetDlgItem(m_hWnd, IDC_FIND_LIST);
+    ::SendMessageW(list, LB_SETCOUNT, m_listed.size(), 0);
     ::InvalidateRect(list, nullptr, TRUE);
     const bool anyWord = !fits || !query.Empty();
-    SetDlgItemTextA(m_hWnd, IDC_FIND_COUNT, CountText(anyWord, found.size(), listed).c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FIND_COUNT, CountText(anyWord, m_listed.size()).c_str());
+}
+
+bool CFindDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_DRAWITEM && wParam == IDC_FIND_LIST) {
+        DrawListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        result = TRUE;
+        return true;
+    }
+    return CMappedDialog<CFindDlg>::OnMessage(message, wParam, lParam, result);
+}
+
+void CFindDlg::DrawListItem(const DRAWITEMSTRUCT& item) const {
+    RECT place = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    ::FillRect(item.hDC, &place, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID < m_listed.size()) {
+        const std::string& text = m_listed[item.itemID];
+        ::SetBkMode(item.hDC, TRANSPARENT);
+        ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT inside = place;
+        inside.left += 2;
+        ::DrawTextA(item.hDC, text.c_str(), static_cast<int>(text.size()), &inside,
+                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if (item.itemState & ODS_FOCUS)
+        ::DrawFocusRect(item.hDC, &place);
 }
 
 void CFindDlg::OnListDoubleClick() {
@@ -109,15 +135,9 @@ void CFindDlg::OnOK() {
     LRESULT item = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (item == LB_ERR)
         item = 0;
-    const LRESULT length = ::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
-    if (length == LB_ERR)
+    if (static_cast<std::size_t>(item) >= m_listed.size())
         return;
-    std::vector<char> text(static_cast<std::size_t>(length) + 1);
-    const LRESULT got = ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item),
-                                       reinterpret_cast<LPARAM>(text.data()));
-    if (got == LB_ERR)
-        return;
-    m_strChosen.assign(text.data(), static_cast<std::size_t>(got));
+    m_strChosen = m_listed[static_cast<std::size_t>(item)];
     EndDialog(IDOK);
 }
 

@@ -10,22 +10,20 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 class CInfoDatabase;
 
 class CFindDlg : public CMappedDialog<CFindDlg> {
   public:
-    // The most entries the list shows; past it the count says how many
-    // match, so that a first letter typed into a large database costs no
-    // more to list than a precise word.
-    static constexpr std::size_t kMostListed = 1000;
-
     // Template IDD_FIND, searching `database`, which must outlive the dialog
     // and stay unchanged while it runs.
     CFindDlg(HWND parent, const CInfoDatabase& database);
 
     // The description of the entry chosen, once the dialog ended with IDOK.
     const std::string& ChosenDescription() const { return m_strChosen; }
+    // The descriptions the list shows, in its order.
+    const std::vector<std::string>& Listed() const { return m_listed; }
 
     static std::span<const MessageMapEntry<CFindDlg>> MessageMap();
 
@@ -39,6 +37,8 @@ class CFindDlg : public CMappedDialog<CFindDlg> {
     // Show: the selected entry (the first listed when none is selected) as
     // the choice, ending with IDOK; nothing when the list is empty.
     void OnOK() override;
+    // Draws the list's items (it holds none of its own: LBS_NODATA).
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     // IDH_FIND, for the Help button (the base's OnHelp) and F1.
     DWORD HelpContext() const override;
 
@@ -46,7 +46,10 @@ class CFindDlg : public CMappedDialog<CFindDlg> {
     // The field changed: the list and the count again.
     void OnTextChange();
     void OnListDoubleClick();
+    void DrawListItem(const DRAWITEMSTRUCT& item) const;
 
     const CInfoDatabase& m_database;
     std::string m_strChosen;
+    // What the list shows, sorted as the main window's list is.
+    std::vector<std::string> m_listed;
 };

@@ -6,8 +6,8 @@
 //    from the description list does. By a word of the URL, of the user
 //    name, of the comments, by two words, by a part of the URL that two
 //    entries share; the password never matches; no match leaves the list
-//    empty, says so, and Enter does nothing. Past 1,000 matches the list
-//    shows the first 1,000 and says how many match.
+//    empty, says so, and Enter does nothing. Many matches (over a thousand)
+//    are all listed, in the description list's order, and counted.
 // 2. Esc closes the dialog and the main window shows what it showed.
 // 3. The mouse: the system menu's Find..., a double-click on an entry of
 //    the list shows it.
@@ -16,6 +16,8 @@
 //    shown).
 #include "support/keyboard_mouse.h"
 #include "workflow_support.h"
+
+#include "ui/find_dlg.h"
 
 #include <cstdio>
 
@@ -28,16 +30,13 @@ using ui_test::TypeKeys;
 
 const Entry kShop = {"Shop", {"carol", "shoppw", "", "https://shop.example/login", "loyalty card"}};
 
-std::vector<std::string> ListedEntries(HWND find) {
-    std::vector<std::string> items;
-    const int count = static_cast<int>(SendDlgItemMessageA(find, IDC_FIND_LIST, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = {};
-        SendDlgItemMessageA(find, IDC_FIND_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
-                            reinterpret_cast<LPARAM>(text));
-        items.emplace_back(text);
-    }
-    return items;
+// What the Find dialog lists, checked against what its list box holds: as
+// many items as it draws.
+std::vector<std::string> ListedEntries(CDialog& find) {
+    const auto& dialog = static_cast<const CFindDlg&>(find);
+    EXPECT_EQ(SendDlgItemMessageA(find.m_hWnd, IDC_FIND_LIST, LB_GETCOUNT, 0, 0),
+              static_cast<LRESULT>(dialog.Listed().size()));
+    return dialog.Listed();
 }
 
 std::string CountLine(HWND find) {
@@ -111,9 +110,9 @@ TEST_F(Find, KeyboardAloneShowsTheEntryFound) {
             GetWindowTextA(find.m_hWnd, caption, sizeof caption);
             EXPECT_STREQ(caption, "Find");
             EXPECT_EQ(GetFocus(), GetDlgItem(find.m_hWnd, IDC_FIND_TEXT));
-            EXPECT_TRUE(ListedEntries(find.m_hWnd).empty());
+            EXPECT_TRUE(ListedEntries(find).empty());
             TypeKeys(row.typed);
-            EXPECT_EQ(ListedEntries(find.m_hWnd), row.listed);
+            EXPECT_EQ(ListedEntries(find), row.listed);
             EXPECT_EQ(CountLine(find.m_hWnd), row.count);
             for (int i = 0; i < row.downs; ++i)
                 PressKey(VK_DOWN);
@@ -137,42 +136,51 @@ TEST_F(Find, KeyboardAloneShowsTheEntryFound) {
 TEST_F(Find, TheListFollowsTyping) {
     CtrlF([&](CDialog& find) {
         TypeKeys("e");
-        EXPECT_EQ(ListedEntries(find.m_hWnd), (std::vector<std::string>{"Bank", "Mail", "Shop"}));
+        EXPECT_EQ(ListedEntries(find), (std::vector<std::string>{"Bank", "Mail", "Shop"}));
         TypeKeys("xample");
-        EXPECT_EQ(ListedEntries(find.m_hWnd), (std::vector<std::string>{"Bank", "Shop"}));
+        EXPECT_EQ(ListedEntries(find), (std::vector<std::string>{"Bank", "Shop"}));
         TypeKeys(" ali");
-        EXPECT_EQ(ListedEntries(find.m_hWnd), std::vector<std::string>{"Bank"});
+        EXPECT_EQ(ListedEntries(find), std::vector<std::string>{"Bank"});
         PressKey(VK_BACK);
         PressKey(VK_BACK);
         PressKey(VK_BACK);
-        EXPECT_EQ(ListedEntries(find.m_hWnd), (std::vector<std::string>{"Bank", "Shop"}));
+        EXPECT_EQ(ListedEntries(find), (std::vector<std::string>{"Bank", "Shop"}));
         PressKey(VK_ESCAPE);
     });
 }
 
 // 1: past CFindDlg::kMostListed matches the list stops and the count says
 // how many there are; another word narrows them.
-TEST_F(Find, ManyMatchesListTheFirstThousandAndSaySo) {
+TEST_F(Find, ManyMatchesAreAllListedInTheListsOrder) {
     Discard();
     std::vector<Entry> many;
-    for (int i = 0; i < 1005; ++i) {
+    std::vector<std::string> expected;
+    // Written in reverse, so that the order listed is the list's own.
+    for (int i = 1504; i >= 0; --i) {
         char description[16];
         std::snprintf(description, sizeof description, "Item %04d", i);
         many.push_back({description, {"u", "p", "", "https://many.example", ""}});
+    }
+    for (int i = 0; i <= 1504; ++i) {
+        char description[16];
+        std::snprintf(description, sizeof description, "Item %04d", i);
+        expected.emplace_back(description);
     }
     MakeFile(Path(), "Secret", many);
     Open(LoginWith({"Secret"}));
     ASSERT_FALSE(Closed());
     CtrlF([&](CDialog& find) {
         TypeKeys("many");
-        EXPECT_EQ(SendDlgItemMessageA(find.m_hWnd, IDC_FIND_LIST, LB_GETCOUNT, 0, 0), 1000);
-        EXPECT_EQ(CountLine(find.m_hWnd),
-                  "The first 1,000 of 1,005 entries: type another word to narrow them.");
-        TypeKeys(" 1004");
-        EXPECT_EQ(ListedEntries(find.m_hWnd), std::vector<std::string>{"Item 1004"});
+        EXPECT_EQ(ListedEntries(find), expected);
+        EXPECT_EQ(CountLine(find.m_hWnd), "1,505 entries");
+        // The last one, reached by the keyboard: End in the list.
+        PressKey(VK_DOWN);
+        SetFocus(GetDlgItem(find.m_hWnd, IDC_FIND_LIST));
+        PressKey(VK_END);
+        EXPECT_EQ(SendDlgItemMessageA(find.m_hWnd, IDC_FIND_LIST, LB_GETCURSEL, 0, 0), 1504);
         PressKey(VK_RETURN);
     });
-    EXPECT_EQ(Now().entry, std::optional<std::string>("Item 1004"));
+    EXPECT_EQ(Now().entry, std::optional<std::string>("Item 1504"));
 }
 
 // 2
@@ -197,7 +205,7 @@ TEST_F(Find, MouseFromTheSystemMenuAndADoubleClick) {
         opened = true;
         EXPECT_EQ(find.TemplateId(), static_cast<UINT>(IDD_FIND));
         TypeKeys("example");
-        ASSERT_EQ(ListedEntries(find.m_hWnd), (std::vector<std::string>{"Bank", "Shop"}));
+        ASSERT_EQ(ListedEntries(find), (std::vector<std::string>{"Bank", "Shop"}));
         HWND list = GetDlgItem(find.m_hWnd, IDC_FIND_LIST);
         RECT item{};
         SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
