@@ -2,6 +2,7 @@
 // fields, New, Save, Cancel and Delete with their checks, the state that
 // enables the buttons, the recovery when the file changed or could not be
 // read, and the two picture buttons' commands.
+#include "ui/save_problem.h"
 #include "ui/keyfolio_dlg.h"
 
 #include "framework/ddx.h"
@@ -216,23 +217,11 @@ bool CKeyfolioDlg::SaveEntry(bool bSelect) {
 }
 
 bool CKeyfolioDlg::RecoverFromSave(SaveResult result) {
-    switch (result) {
-    case SaveResult::OtherPassword:
-        AfxMessageBox(IDS_CHANGED_OTHER_PASSWORD, MB_OK | MB_ICONEXCLAMATION);
-        return AskPasswordAgain();
-    case SaveResult::Damaged:
-    case SaveResult::CannotRead:
-        AfxMessageBox(IDS_CHANGED_UNREADABLE, MB_OK | MB_ICONEXCLAMATION);
-        return AskPasswordAgain();
-    case SaveResult::Busy:
-        AfxMessageBox(IDS_FILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
+    // Failed and Refused are each caller's to tell.
+    if (result == SaveResult::Failed || result == SaveResult::Refused ||
+        !ShowSaveProblem(result, 0))
         return false;
-    case SaveResult::InUse:
-        AfxMessageBox(IDS_FILE_IN_USE, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    default:
-        return false;
-    }
+    return SaveNeedsPasswordAgain(result) && AskPasswordAgain();
 }
 
 bool CKeyfolioDlg::AskPasswordAgain() {

@@ -12,6 +12,7 @@
 #include "resource.h"
 #include "ui/change_password_dlg.h"
 #include "ui/master_password_field.h"
+#include "ui/save_problem.h"
 #include "ui/trim.h"
 
 namespace {
@@ -194,27 +195,10 @@ void CSecurityDlg::OnChange() {
         const CWaitCursor wait;
         report = m_pSession->ChangePassword(change.m_strNewPassword.View());
     }
-    switch (report.result) {
-    case SaveResult::Saved:
-        break;
-    case SaveResult::OtherPassword:
-        // Changed meanwhile by another program: the field's password no
-        // longer opens it.
-        ShowWarning(IDS_CHANGED_OTHER_PASSWORD);
-        return;
-    case SaveResult::Damaged:
-    case SaveResult::CannotRead:
-        ShowWarning(IDS_CHANGED_UNREADABLE);
-        return;
-    case SaveResult::Busy:
-        ShowWarning(IDS_FILE_BUSY);
-        return;
-    case SaveResult::InUse:
-        ShowWarning(IDS_FILE_IN_USE);
-        return;
-    default:
+    if (report.result != SaveResult::Saved) {
         // The file still holds what it held, under the verified password.
-        ShowWarning(IDS_SAVE_FAILED);
+        const UINT message = SaveProblemMessage(report.result, IDS_SAVE_FAILED);
+        ShowWarning(message != 0 ? message : IDS_SAVE_FAILED);
         return;
     }
     // The field shows the new password, so that Login opens the file under
