@@ -37,8 +37,9 @@ class SecretSource {
 // never cut). Returns 0 or the exit code after the error has been written.
 int PrepareMasterPassword(CommandRun& run, const SecretString& typed, SecretString& password);
 
-// The database path of the command line in the system's form, into `file`'s
-// constructor argument. Returns 0 or the exit code after the error.
+// The database path of the command line in the system's form, into `path`
+// (what a KeeperSession for it is made with). Returns 0 or the exit code
+// after the error.
 int SystemDatabasePath(CommandRun& run, std::string& path);
 
 // The command's one operand, a description, in the code page and without

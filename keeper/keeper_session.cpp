@@ -16,8 +16,8 @@ void Discard(std::vector<unsigned char>& bytes) {
 } // namespace
 
 KeeperSession::KeeperSession(std::string path, FileLayer* files)
-    : m_strPath(std::move(path)), m_pFiles(files) {
-    m_pDatabase = NewDatabase();
+    : m_path(std::move(path)), m_files(files) {
+    m_database = NewDatabase();
 }
 
 KeeperSession::~KeeperSession() {
@@ -25,18 +25,18 @@ KeeperSession::~KeeperSession() {
 }
 
 void KeeperSession::SetPath(std::string path) {
-    m_strPath = std::move(path);
+    m_path = std::move(path);
     Close();
 }
 
 void KeeperSession::SetFileLayer(FileLayer* files) {
-    m_pFiles = files;
-    m_pDatabase->SetFileLayer(files);
+    m_files = files;
+    m_database->SetFileLayer(files);
 }
 
 void KeeperSession::SetTickSource(std::uint32_t (*tickSource)()) {
-    m_pTickSource = tickSource;
-    m_pDatabase->SetTickSource(tickSource);
+    m_tickSource = tickSource;
+    m_database->SetTickSource(tickSource);
 }
 
 void KeeperSession::SetKeyDerivation(StrongKeyDerivation derivation) {
@@ -45,26 +45,26 @@ void KeeperSession::SetKeyDerivation(StrongKeyDerivation derivation) {
 }
 
 FileLayer& KeeperSession::Files() const {
-    return m_pFiles != nullptr ? *m_pFiles : SystemFileLayer();
+    return m_files != nullptr ? *m_files : SystemFileLayer();
 }
 
 std::unique_ptr<CInfoDatabase> KeeperSession::NewDatabase() const {
-    auto database = std::make_unique<CInfoDatabase>(m_strPath);
-    database->SetFileLayer(m_pFiles);
-    database->SetTickSource(m_pTickSource);
+    auto database = std::make_unique<CInfoDatabase>(m_path);
+    database->SetFileLayer(m_files);
+    database->SetTickSource(m_tickSource);
     database->SetKeyDerivation(&m_derivation);
     return database;
 }
 
 void KeeperSession::Close() {
-    m_pDatabase = NewDatabase();
-    m_bOpen = false;
+    m_database = NewDatabase();
+    m_open = false;
     m_diskStatus = FileLayer::ReadStatus::NotFound;
     Discard(m_diskBytes);
 }
 
 bool KeeperSession::IsMasterPassword(std::string_view password) const {
-    return m_bOpen && m_pDatabase->Key().IsPassword(password);
+    return m_open && m_database->Key().IsPassword(password);
 }
 
 namespace {
@@ -127,7 +127,7 @@ OpenOutcome KeeperSession::Open(std::string_view password) {
     // The database keeps the password, sealed; the session none of its own.
     MasterKey key;
     key.SetPassword(password);
-    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, key, read);
+    const OpenOutcome outcome = ReadFile(Files(), m_path, *database, key, read);
     if (outcome == OpenOutcome::WrongPassword || outcome == OpenOutcome::Cancelled) {
         return outcome;
     }
@@ -139,8 +139,8 @@ OpenOutcome KeeperSession::Open(std::string_view password) {
         // nothing is opened.
         return OpenOutcome::Cancelled;
     }
-    m_pDatabase = std::move(database);
-    m_bOpen = true;
+    m_database = std::move(database);
+    m_open = true;
     m_diskStatus = read.status;
     m_diskBytes.swap(read.bytes);
     return outcome;
@@ -148,11 +148,11 @@ OpenOutcome KeeperSession::Open(std::string_view password) {
 
 bool KeeperSession::ChangedOnDisk() {
     if (m_diskStatus == FileLayer::ReadStatus::Ok) {
-        return !Files().ContentEquals(m_strPath, m_diskBytes);
+        return !Files().ContentEquals(m_path, m_diskBytes);
     }
     FileRead now;
     try {
-        now.status = Files().ReadAll(m_strPath, now.bytes);
+        now.status = Files().ReadAll(m_path, now.bytes);
     } catch (const std::bad_alloc&) {
         now.status = FileLayer::ReadStatus::Failed;
     }
@@ -162,13 +162,13 @@ bool KeeperSession::ChangedOnDisk() {
 OpenOutcome KeeperSession::ReadAgain(std::unique_ptr<CInfoDatabase>* replaced) {
     std::unique_ptr<CInfoDatabase> database = NewDatabase();
     FileRead read;
-    const OpenOutcome outcome = ReadFile(Files(), m_strPath, *database, m_pDatabase->Key(), read);
+    const OpenOutcome outcome = ReadFile(Files(), m_path, *database, m_database->Key(), read);
     switch (outcome) {
     case OpenOutcome::Opened:
         if (replaced != nullptr) {
-            *replaced = std::move(m_pDatabase);
+            *replaced = std::move(m_database);
         }
-        m_pDatabase = std::move(database);
+        m_database = std::move(database);
         m_diskStatus = read.status;
         m_diskBytes.swap(read.bytes);
         break;
@@ -197,19 +197,19 @@ bool KeeperSession::ReopenHeldBytes() {
         std::vector<unsigned char> bytes = m_diskBytes;
         // A damaged file reads as it did when it was first read.
         const OpenResult opened =
-            database->OpenRead(m_pDatabase->Key(), FileLayer::ReadStatus::Ok, std::move(bytes));
+            database->OpenRead(m_database->Key(), FileLayer::ReadStatus::Ok, std::move(bytes));
         if (opened != OpenResult::Opened && opened != OpenResult::Unreadable) {
             return false;
         }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    m_pDatabase = std::move(database);
+    m_database = std::move(database);
     return true;
 }
 
 RefreshResult KeeperSession::Refresh() {
-    if (!m_bOpen || !ChangedOnDisk()) {
+    if (!m_open || !ChangedOnDisk()) {
         return RefreshResult::Unchanged;
     }
     switch (ReadAgain(nullptr)) {
@@ -231,20 +231,20 @@ RefreshResult KeeperSession::Refresh() {
 
 SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
     SaveReport report;
-    if (!m_bOpen) {
+    if (!m_open) {
         return report;
     }
     if (m_beforeSave) {
         m_beforeSave();
     }
-    const std::unique_ptr<SaveLock> lock = Files().LockForSave(m_strPath, kLockWaitMilliseconds);
+    const std::unique_ptr<SaveLock> lock = Files().LockForSave(m_path, kLockWaitMilliseconds);
     if (!lock) {
         report.result = SaveResult::Busy;
         return report;
     }
     // What saves that were cut short (a crash, a power cut) left beside the
     // file goes, now that no other save can be using it.
-    RemoveLeftoverTemporaryFiles(Files(), m_strPath);
+    RemoveLeftoverTemporaryFiles(Files(), m_path);
     // The database the operation replaces stays alive until it is done: the
     // caller's texts may lie in it.
     std::unique_ptr<CInfoDatabase> previous;
@@ -269,7 +269,7 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
             return report;
         }
     }
-    switch (operation(*m_pDatabase)) {
+    switch (operation(*m_database)) {
     case OperationVerdict::Write:
         break;
     case OperationVerdict::Unchanged:
@@ -283,16 +283,16 @@ SaveReport KeeperSession::Run(const Operation& operation, const Write& write) {
     // memory the database keeps for its next save: a save in a running
     // program touches no new memory.
     std::vector<unsigned char> written = std::move(m_diskBytes);
-    m_pDatabase->KeepWrittenBytes(&written);
-    const bool saved = write(*m_pDatabase);
-    m_pDatabase->KeepWrittenBytes(nullptr);
+    m_database->KeepWrittenBytes(&written);
+    const bool saved = write(*m_database);
+    m_database->KeepWrittenBytes(nullptr);
     m_diskBytes = std::move(written);
     if (!saved) {
         // Still what the file holds. A file held by another program is to
         // be saved again once it lets go: the operation is taken back, so
         // that the same one applies anew then.
-        report.result = m_pDatabase->SaveMetFileInUse() && ReopenHeldBytes() ? SaveResult::InUse
-                                                                             : SaveResult::Failed;
+        report.result = m_database->SaveMetFileInUse() && ReopenHeldBytes() ? SaveResult::InUse
+                                                                            : SaveResult::Failed;
         return report;
     }
     m_diskStatus = FileLayer::ReadStatus::Ok;
@@ -313,11 +313,11 @@ SaveReport KeeperSession::Apply(const Operation& operation) {
 }
 
 bool KeeperSession::DropUnsaved() {
-    if (!m_bOpen) {
+    if (!m_open) {
         return true;
     }
     if (m_diskStatus != FileLayer::ReadStatus::Ok) {
-        m_pDatabase->RemoveAllEntries();
+        m_database->RemoveAllEntries();
         return true;
     }
     return ReopenHeldBytes();
@@ -390,7 +390,7 @@ OpenOutcome KeeperSession::OpenOther(const std::string& path, const char* passwo
     if (password != nullptr) {
         key.SetPassword(password);
     } else {
-        key.CopyPasswordFrom(m_pDatabase->Key());
+        key.CopyPasswordFrom(m_database->Key());
     }
     other.SetKeyDerivation(&m_derivation);
     const OpenOutcome outcome = ReadFile(Files(), path, other, key, read);
@@ -408,11 +408,11 @@ SaveReport KeeperSession::Merge(const CInfoDatabase& other, std::string_view ori
 }
 
 bool KeeperSession::FileHoldsMerged(const CInfoDatabase& other, const MergeReport& report) const {
-    if (!m_bOpen) {
+    if (!m_open) {
         return false;
     }
     std::unique_ptr<CInfoDatabase> fresh = NewDatabase();
     FileRead read;
-    return ReadFile(Files(), m_strPath, *fresh, m_pDatabase->Key(), read) == OpenOutcome::Opened &&
+    return ReadFile(Files(), m_path, *fresh, m_database->Key(), read) == OpenOutcome::Opened &&
            HoldsMerged(*fresh, other, report);
 }

@@ -108,7 +108,7 @@ class KeeperSession {
     KeeperSession(const KeeperSession&) = delete;
     KeeperSession& operator=(const KeeperSession&) = delete;
 
-    const std::string& Path() const { return m_strPath; }
+    const std::string& Path() const { return m_path; }
     // Names another file; what was read is dropped and the session is closed.
     void SetPath(std::string path);
     // Another file layer for every later read and write (null: the system's).
@@ -131,7 +131,7 @@ class KeeperSession {
     OpenOutcome Open(std::string_view password);
 
     // True after an Open that took its password, until SetPath or Close.
-    bool IsOpen() const { return m_bOpen; }
+    bool IsOpen() const { return m_open; }
 
     // Clears what the session holds (entries, master password, key) and
     // closes it.
@@ -143,20 +143,20 @@ class KeeperSession {
 
     // The database as the session last read or saved it. Valid until the
     // next operation, Refresh or Open, which may put a new one in its place.
-    const CInfoDatabase& Database() const { return *m_pDatabase; }
-    FileFormat Format() const { return m_pDatabase->Format(); }
+    const CInfoDatabase& Database() const { return *m_database; }
+    FileFormat Format() const { return m_database->Format(); }
     // True when a switch to `format` would change nothing (see
     // CInfoDatabase::HasProtection: a strong file whose key comes from
     // PBKDF2 is renewed by a switch to strong).
-    bool HasProtection(FileFormat format) const { return m_pDatabase->HasProtection(format); }
+    bool HasProtection(FileFormat format) const { return m_database->HasProtection(format); }
     // How the strong file's key is derived (meaningful when Format() is
     // Strong): Argon2id with its cost, or PBKDF2 with its count.
-    const StrongKdfParameters& KeyDerivation() const { return m_pDatabase->StrongFileKey().kdf; }
+    const StrongKdfParameters& KeyDerivation() const { return m_database->StrongFileKey().kdf; }
     // True when there was a file at the path at the last read or save.
     bool FileExisted() const { return m_diskStatus == FileLayer::ReadStatus::Ok; }
     // True when nothing is at the path now: an Open would make a new file.
     // Told without reading the file.
-    bool NoFileYet() const { return Files().NothingAt(m_strPath); }
+    bool NoFileYet() const { return Files().NothingAt(m_path); }
 
     // True when the file is no longer exactly what the session last read or
     // wrote. Reads it; takes no lock.
@@ -242,13 +242,13 @@ class KeeperSession {
     std::unique_ptr<CInfoDatabase> NewDatabase() const;
     FileLayer& Files() const;
 
-    std::string m_strPath;
-    FileLayer* m_pFiles = nullptr;
-    std::uint32_t (*m_pTickSource)() = nullptr;
+    std::string m_path;
+    FileLayer* m_files = nullptr;
+    std::uint32_t (*m_tickSource)() = nullptr;
     // The database holds the master password (sealed, in its master key);
     // the session keeps no copy of its own.
-    std::unique_ptr<CInfoDatabase> m_pDatabase;
-    bool m_bOpen = false;
+    std::unique_ptr<CInfoDatabase> m_database;
+    bool m_open = false;
     // What the file held at the last read or write: its read status and,
     // when it was read, its exact bytes (enciphered, as on the disk).
     FileLayer::ReadStatus m_diskStatus = FileLayer::ReadStatus::NotFound;

@@ -1,7 +1,9 @@
 // The main window: one entry at a time in six fields beside a column of
-// command buttons. It owns the information database, asks for the master
-// password once it has come up, and lets the user create, edit, save, cancel
-// and delete entries, launch an entry's URL and generate passwords.
+// command buttons. Its keeper session (m_session) holds the file and its
+// entries; the window asks for the master password once it has come up,
+// and lets the user create, edit, save, cancel and delete entries, find
+// them, launch an entry's URL, copy its one-time code and generate
+// passwords. It acts on the session and tells the user what came of it.
 #pragma once
 
 #include "keeper/keeper_session.h"

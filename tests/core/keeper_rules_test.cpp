@@ -2,9 +2,10 @@
 // 1. The generator's settings from stray values: each key with values
 //    outside what it means reads the same for both programs (they read
 //    through ReadPassgenSettings); missing keys take their defaults.
-// 2. The entry fields' limits and names, and the master password's limit.
+// (The entry fields' limits and names are tested where they act: the
+// sentences of entry_fields_test, the window's and keyfolio-cli's limits
+// tests; the master password's limit in the Security and CLI tests.)
 #include "keeper/classic_notice_rules.h"
-#include "keeper/entry_rules.h"
 #include "keeper/passgen_rules.h"
 
 #include <gtest/gtest.h>
@@ -60,38 +61,6 @@ TEST(KeeperRules, GeneratorSettingsFromStrayValues) {
             EXPECT_EQ(Setting(settings, key), key == row.key ? row.expected : value) << key;
         }
     }
-}
-
-// 2
-TEST(KeeperRules, EntryFieldsAndMasterPassword) {
-    struct Expected {
-        EntryField field;
-        const char* windowName;
-        std::size_t maxLength;
-        bool multiLine;
-    };
-    const Expected kFields[] = {
-        {EntryField::Description, "Description", 100, false},
-        {EntryField::UserName, "User Name", 100, false},
-        {EntryField::Password, "Password", 100, false},
-        {EntryField::Hint, "Hint", 100, false},
-        {EntryField::Url, "URL", 200, false},
-        {EntryField::Comments, "Comments", 200, true},
-    };
-    for (const Expected& expected : kFields) {
-        const EntryFieldRule& rule = RuleOf(expected.field);
-        SCOPED_TRACE(rule.name);
-        EXPECT_EQ(rule.field, expected.field);
-        EXPECT_STREQ(rule.windowName, expected.windowName);
-        EXPECT_EQ(rule.maxLength, expected.maxLength);
-        EXPECT_EQ(rule.multiLine, expected.multiLine);
-        EXPECT_EQ(rule.trimmedRight, expected.field == EntryField::Description);
-    }
-    EXPECT_EQ(kMaxMasterPasswordLength, 255u);
-    EXPECT_EQ(kEarlierMaxMasterPasswordLength, 20u);
-    EXPECT_EQ(TrimmedLength("pw \t\r\n\v\f"), 2u);
-    EXPECT_EQ(TrimmedLength(" p w"), 4u);
-    EXPECT_EQ(TrimmedLength("pw\xa0"), 3u) << "a byte above 0x7F is text";
 }
 
 } // namespace
