@@ -16,6 +16,9 @@
 
 namespace {
 
+// How much of list's output is gathered before it is written.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
 constexpr char kMask[] = "********";
 
 // `text` with its CR LF line ends written as the output's line end.
@@ -86,8 +89,18 @@ int RunList(CommandRun& run) {
     const bool details = run.arguments.Has("--long");
     // Two texts of every entry are read: the text key is unsealed once.
     const auto keepTextsOpen = file.Database().KeepTextsOpen();
+    // Written in large pieces, not a line at a time.
+    std::string out;
     for (const std::string& description : SortedDescriptions(file.Database())) {
-        run.Print(ListLine(file.Database(), description, details));
+        out += ListLine(file.Database(), description, details);
+        out += OutputLineEnd();
+        if (out.size() >= kOutputPiece) {
+            run.Io().Out(out);
+            out.clear();
+        }
+    }
+    if (!out.empty()) {
+        run.Io().Out(out);
     }
     return kExitOk;
 }
@@ -127,7 +140,7 @@ int RunSearch(CommandRun& run) {
         run.Error("no entry matches '" + given + "'");
         return kExitNotFound;
     }
-    std::sort(found.begin(), found.end(), DescriptionBefore);
+    SortDescriptions(found);
     const bool details = run.arguments.Has("--long");
     for (const std::string& description : found) {
         run.Print(ListLine(database, description, details));

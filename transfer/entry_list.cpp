@@ -2,13 +2,11 @@
 
 #include "description_order.h"
 
-#include <algorithm>
-
 std::vector<std::string> SortedDescriptions(const CInfoDatabase& database) {
     std::vector<std::string> texts;
     texts.reserve(database.EntryCount());
     database.ForEachDescription(
         [&texts](std::string_view description) { texts.emplace_back(description); });
-    std::sort(texts.begin(), texts.end(), DescriptionBefore);
+    SortDescriptions(texts);
     return texts;
 }
