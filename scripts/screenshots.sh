@@ -31,6 +31,9 @@
 #                             file
 #   20-merged.png             the message of what Merge did, over the main
 #                             window
+#   21-find.png               the Find dialog over the main window, a word
+#                             typed, at the second start
+#   22-one-time-code.png      the entry found shown with its one-time code
 # Usage: scripts/screenshots.sh [FOLDER]   (default build/screenshots)
 # KEYFOLIO_DPI=120, 144 or 192 takes them at that display scale (125%, 150%,
 # 200%), in a Wine prefix of that scale's own; the default is 96 (100%).
@@ -308,6 +311,13 @@ program=
 # The copy that was skipped would be offered again at the next start.
 rm -f "$data"/keyfolioinfo.sync-conflict-20261217-091500-HIJKLMN.dat*
 
+# An entry with a one-time code's secret in its comments, added by
+# keyfolio-cli (the file's master password is the empty one).
+printf '\nsecret\n' | "$loader" "$cli" --password-stdin --no-classic-notice \
+    --file "Z:${data//\//\\}\\keyfolioinfo.dat" add "Mail two-factor" --user bob \
+    --url https://mail.example --comments "TOTP: otpauth://totp/Mail:bob?secret=JBSWY3DPEHPK3PXP" \
+    >/dev/null
+
 # The program again on the file, now classic: after the login the notice
 # about classic protection; No (Esc), then Exit.
 "$loader" "$exe" "Z:${data//\//\\}\\keyfolioinfo.dat" &
@@ -343,6 +353,18 @@ box "$before"
 shoot "$main" 18-delete-question.png
 xdotool key n
 sleep 0.5
+
+# Ctrl+F: Find, a word typed, Down selects the first entry found; Enter
+# shows it, with its one-time code.
+keys "$main" ctrl+f
+find=$(window Find)
+xdotool type --delay 50 "mail"
+sleep 0.5
+xdotool key Down
+shoot "$main" 21-find.png
+xdotool key Down Return
+sleep 1
+shoot "$main" 22-one-time-code.png
 keys "$main" Escape
 wait "$program" 2>/dev/null || true
 program=
