@@ -23,6 +23,7 @@
 #include "keeper/keeper_session.h"
 
 #include "alternate.h"
+#include "random_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,25 +59,16 @@ std::string DatabasePath(int entries) {
     return (fs::path(Folder()) / ("store-" + std::to_string(entries) + ".dat")).string();
 }
 
-std::string Text(std::mt19937& random, int minLength, int maxLength) {
-    std::uniform_int_distribution<int> length(minLength, maxLength);
-    std::uniform_int_distribution<int> letter(33, 126);
-    std::string text(static_cast<std::size_t>(length(random)), ' ');
-    for (char& c : text) {
-        c = static_cast<char>(letter(random));
-    }
-    return text;
-}
-
 // Fills `db` with `entries` entries of typical lengths: description 8-30,
 // user name 5-20, password 8-20, hint 0-30, comments 0-120, URL 15-60.
 void Fill(CInfoDatabase& db, int entries) {
     std::mt19937 random(12345);
     for (int i = 0; i < entries; ++i) {
-        const std::string description = "entry " + std::to_string(i) + " " + Text(random, 2, 22);
-        db.AddEntry({description.c_str(), Text(random, 5, 20).c_str(), Text(random, 8, 20).c_str(),
-                     Text(random, 0, 30).c_str(), Text(random, 0, 120).c_str(),
-                     Text(random, 15, 60).c_str()});
+        const std::string description =
+            "entry " + std::to_string(i) + " " + RandomText(random, 2, 22);
+        db.AddEntry({description.c_str(), RandomText(random, 5, 20).c_str(),
+                     RandomText(random, 8, 20).c_str(), RandomText(random, 0, 30).c_str(),
+                     RandomText(random, 0, 120).c_str(), RandomText(random, 15, 60).c_str()});
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ansi_lower.h"
 
 #include "alternate.h"
+#include "random_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,16 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kQueries[] = {"e", "entry 4242", "zqxjv"};
-
-std::string RandomText(std::mt19937& random, int minLength, int maxLength) {
-    std::uniform_int_distribution<int> length(minLength, maxLength);
-    std::uniform_int_distribution<int> letter(33, 126);
-    std::string text(static_cast<std::size_t>(length(random)), ' ');
-    for (char& c : text) {
-        c = static_cast<char>(letter(random));
-    }
-    return text;
-}
 
 // A file of `entries` entries of typical lengths (description 8-30, user
 // name 5-20, password 8-20, hint 0-30, comments 0-120, URL 15-60), written

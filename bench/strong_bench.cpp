@@ -15,6 +15,7 @@
 #include "database/strong_file.h"
 
 #include "alternate.h"
+#include "random_text.h"
 
 #include <argon2.h>
 #include <benchmark/benchmark.h>
@@ -42,15 +43,6 @@ std::string PathFor(FileFormat format) {
     return (folder / (format == FileFormat::Strong ? "strong.dat" : "classic.dat")).string();
 }
 
-std::string Text(std::mt19937& random, int minLength, int maxLength) {
-    std::uniform_int_distribution<int> length(minLength, maxLength);
-    std::uniform_int_distribution<int> letter(33, 126);
-    std::string text(static_cast<std::size_t>(length(random)), ' ');
-    for (char& c : text)
-        c = static_cast<char>(letter(random));
-    return text;
-}
-
 // Writes the store once in `format` and returns its path.
 std::string Prepare(FileFormat format) {
     const std::string path = PathFor(format);
@@ -60,10 +52,10 @@ std::string Prepare(FileFormat format) {
         std::mt19937 random(12345);
         for (int i = 0; i < kEntries; ++i) {
             const std::string description =
-                "entry " + std::to_string(i) + " " + Text(random, 2, 22);
-            db.AddEntry({description.c_str(), Text(random, 5, 20).c_str(),
-                         Text(random, 8, 20).c_str(), Text(random, 0, 30).c_str(),
-                         Text(random, 0, 120).c_str(), Text(random, 15, 60).c_str()});
+                "entry " + std::to_string(i) + " " + RandomText(random, 2, 22);
+            db.AddEntry({description.c_str(), RandomText(random, 5, 20).c_str(),
+                         RandomText(random, 8, 20).c_str(), RandomText(random, 0, 30).c_str(),
+                         RandomText(random, 0, 120).c_str(), RandomText(random, 15, 60).c_str()});
         }
         db.SaveInFormat(format);
     }

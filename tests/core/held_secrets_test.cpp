@@ -17,6 +17,7 @@
 #include "database/master_key.h"
 #include "database_test_support.h"
 #include "secure_zero.h"
+#include "secure_zero_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -84,29 +85,6 @@ TEST(HeldSecrets, AnEntrysTextsStayEnciphered) {
     }
 }
 
-// Every region SecureZero cleared, and whether it was all zero right after.
-struct Cleared {
-    const unsigned char* begin;
-    std::size_t size;
-};
-std::vector<Cleared> g_cleared;
-void Observe(const void* memory, std::size_t size) {
-    g_cleared.push_back({static_cast<const unsigned char*>(memory), size});
-}
-bool WasCleared(const void* memory, std::size_t size) {
-    const auto* begin = static_cast<const unsigned char*>(memory);
-    return std::any_of(g_cleared.begin(), g_cleared.end(), [&](const Cleared& c) {
-        return c.begin <= begin && begin + size <= c.begin + c.size;
-    });
-}
-struct ObservingClears {
-    ObservingClears() {
-        g_cleared.clear();
-        SetSecureZeroObserver(&Observe);
-    }
-    ~ObservingClears() { SetSecureZeroObserver(nullptr); }
-};
-
 CXorStream WalkOf(const char* key) {
     return CXorStream(
         CXorKey{reinterpret_cast<const unsigned char*>(key), static_cast<int>(std::strlen(key))});
@@ -126,7 +104,7 @@ TEST(HeldSecrets, TheTextKeyIsInTheClearOnlyWhileUsed) {
         ASSERT_TRUE(none.ok()) << "taken while a Use lives: at once its";
         EXPECT_EQ(BytesOf(none.Stream()), BytesOf(WalkOf("first key")));
     }
-    const ObservingClears observing;
+    const SecureZeroWatch watch;
     const CXorStream* shared = nullptr;
     {
         const EntryTextKey::Use outer(key);
@@ -136,11 +114,11 @@ TEST(HeldSecrets, TheTextKeyIsInTheClearOnlyWhileUsed) {
             const EntryTextKey::Use inner(key);
             EXPECT_EQ(&inner.Stream(), shared) << "one unsealing for both";
         }
-        EXPECT_FALSE(WasCleared(shared, sizeof *shared)) << "the outer Use still lives";
+        EXPECT_FALSE(watch.WasCleared(shared, sizeof *shared)) << "the outer Use still lives";
         key.Take(WalkOf("second key"));
         EXPECT_EQ(BytesOf(outer.Stream()), BytesOf(WalkOf("second key")));
     }
-    EXPECT_TRUE(WasCleared(shared, sizeof *shared)) << "the last Use gone";
+    EXPECT_TRUE(watch.WasCleared(shared, sizeof *shared)) << "the last Use gone";
     {
         const EntryTextKey::Use use(key);
         ASSERT_TRUE(use.ok());

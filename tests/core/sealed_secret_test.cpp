@@ -15,6 +15,7 @@
 #include "sealed_secret.h"
 #include "sealed_secret_probe.h"
 #include "secure_zero.h"
+#include "secure_zero_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -54,32 +55,12 @@ bool HoldsPieceOf(const Haystack& haystack, const Bytes& needle, std::size_t win
     return false;
 }
 
-struct Cleared {
-    const unsigned char* begin;
-    std::size_t size;
-    bool allZero;
-};
-std::vector<Cleared> g_cleared;
-
-void Observe(const void* memory, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(memory);
-    g_cleared.push_back(
-        {bytes, size, std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; })});
-}
-
 class SealedSecretMemory : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_cleared.clear();
-        SetSecureZeroObserver(&Observe);
+    bool WasCleared(const void* memory, std::size_t size) const {
+        return m_watch.WasCleared(memory, size);
     }
-    void TearDown() override { SetSecureZeroObserver(nullptr); }
-    static bool WasCleared(const void* memory, std::size_t size) {
-        const auto* begin = static_cast<const unsigned char*>(memory);
-        return std::any_of(g_cleared.begin(), g_cleared.end(), [&](const Cleared& c) {
-            return c.allZero && c.begin <= begin && begin + size <= c.begin + c.size;
-        });
-    }
+    SecureZeroWatch m_watch;
 };
 
 const std::size_t kLengths[] = {0, 1, 15, 16, 17, 50, 255, 4096};
@@ -120,13 +101,13 @@ TEST_F(SealedSecretMemory, OpenedBufferIsClearedWhenTheViewGoes) {
         ASSERT_EQ(Clear(view), secret);
         died = view.data();
         diedSize = view.size();
-        g_cleared.clear();
+        m_watch.Forget();
     }
     EXPECT_TRUE(WasCleared(died, diedSize));
 
     SealedSecret::Opened wiped = sealed.Open();
     const unsigned char* wipedAt = wiped.data();
-    g_cleared.clear();
+    m_watch.Forget();
     wiped.Wipe();
     EXPECT_TRUE(WasCleared(wipedAt, secret.size()));
     EXPECT_TRUE(wiped.empty());
@@ -135,7 +116,7 @@ TEST_F(SealedSecretMemory, OpenedBufferIsClearedWhenTheViewGoes) {
     // A view moved onto another clears what the target held first.
     SealedSecret::Opened target = sealed.Open();
     const unsigned char* targetAt = target.data();
-    g_cleared.clear();
+    m_watch.Forget();
     target = sealed.Open();
     EXPECT_TRUE(WasCleared(targetAt, secret.size()));
     EXPECT_EQ(Clear(target), secret);
@@ -147,14 +128,14 @@ TEST_F(SealedSecretMemory, SealedBytesAreClearedAtWipeAndReseal) {
     ASSERT_TRUE(sealed.Seal(MakeSecret(50)));
     const auto* first = SealedSecretProbe::Storage(sealed).data();
     const std::size_t firstSize = SealedSecretProbe::Storage(sealed).size();
-    g_cleared.clear();
+    m_watch.Forget();
     ASSERT_TRUE(sealed.Seal(MakeSecret(17, 2)));
     EXPECT_TRUE(WasCleared(first, firstSize));
     EXPECT_EQ(Clear(sealed.Open()), MakeSecret(17, 2));
 
     const auto* second = SealedSecretProbe::Storage(sealed).data();
     const std::size_t secondSize = SealedSecretProbe::Storage(sealed).size();
-    g_cleared.clear();
+    m_watch.Forget();
     sealed.Wipe();
     EXPECT_TRUE(WasCleared(second, secondSize));
     EXPECT_EQ(sealed.size(), 0u);

@@ -21,6 +21,7 @@
 #include "scoped_wipe.h"
 #include "secret_text.h"
 #include "secure_zero.h"
+#include "secure_zero_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -33,39 +34,14 @@
 
 namespace {
 
-// Every region SecureZero cleared, and whether it was all zero right after.
-struct Cleared {
-    const unsigned char* begin;
-    std::size_t size;
-    bool allZero;
-};
-std::vector<Cleared> g_cleared;
-
-void Observe(const void* memory, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(memory);
-    g_cleared.push_back(
-        {bytes, size, std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; })});
-}
-
 class SecretMemory : public ::testing::Test {
   protected:
-    void SetUp() override {
-        g_cleared.clear();
-        SetSecureZeroObserver(&Observe);
-    }
-    void TearDown() override { SetSecureZeroObserver(nullptr); }
-
     // Whether [memory, memory + size) was cleared as a whole by one call.
-    static bool WasCleared(const void* memory, std::size_t size) {
-        const auto* begin = static_cast<const unsigned char*>(memory);
-        return std::any_of(g_cleared.begin(), g_cleared.end(), [&](const Cleared& c) {
-            return c.allZero && c.begin <= begin && begin + size <= c.begin + c.size;
-        });
+    bool WasCleared(const void* memory, std::size_t size) const {
+        return m_watch.WasCleared(memory, size);
     }
-    static bool AllClearedWereZero() {
-        return std::all_of(g_cleared.begin(), g_cleared.end(),
-                           [](const Cleared& c) { return c.allZero; });
-    }
+    bool AllClearedWereZero() const { return m_watch.AllClearedWereZero(); }
+    SecureZeroWatch m_watch;
 };
 
 const std::string kLong(200, 'S'); // long enough for a block of its own
@@ -120,7 +96,7 @@ TEST_F(SecretMemory, SecretTextClearsWhatItGivesBack) {
          }},
     };
     for (const Row& row : rows) {
-        g_cleared.clear();
+        m_watch.Forget();
         std::vector<const void*> blocks;
         row.act(blocks);
         for (const void* block : blocks)
@@ -169,7 +145,7 @@ TEST_F(SecretMemory, DatabaseClearsItsSecrets) {
         const std::span<const unsigned char> textKey = Probe(*db).SealedTextKey();
         ASSERT_FALSE(master.empty());
         ASSERT_FALSE(textKey.empty());
-        g_cleared.clear();
+        m_watch.Forget();
         row.act(db);
         EXPECT_TRUE(WasCleared(storage.data(), storage.size())) << row.name << ": password";
         if (!db) {
@@ -184,7 +160,7 @@ TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
     CInfoDatabase db;
     dbtest::TakePasswordOnly(db, "a much longer master password");
     const std::span<const unsigned char> oldMaster = Probe(db).SealedPassword();
-    g_cleared.clear();
+    m_watch.Forget();
     dbtest::TakePasswordOnly(db, "short");
     EXPECT_EQ(Probe(db).MasterPassword().View(), "short");
     EXPECT_TRUE(WasCleared(oldMaster.data(), oldMaster.size())) << "the old password's seal";
@@ -193,7 +169,7 @@ TEST_F(SecretMemory, NewPasswordsLeaveNoneOfTheOldBytes) {
                 EntryChange::Stored);
     const std::span<const unsigned char> oldStorage =
         InfoDatabaseProbe::Storage(*db.FindEntry("Bank"));
-    g_cleared.clear();
+    m_watch.Forget();
     ASSERT_TRUE(db.UpdateEntry("Bank", {"Bank", "alice", "pw", "", "", ""}) == EntryChange::Stored);
     EXPECT_TRUE(WasCleared(oldStorage.data(), oldStorage.size())) << "the old texts' memory";
     EXPECT_EQ(db.FindEntry("Bank")->Text(CInfoEntry::kPassword), "pw");
@@ -236,7 +212,7 @@ TEST_F(SecretMemory, DatabaseClearsTheStrongKey) {
         ASSERT_TRUE(Probe(*db).StrongFileKey().derived);
         const std::span<const unsigned char> key = Probe(*db).SealedStrongKey();
         ASSERT_GE(key.size(), kAes256KeyLength);
-        g_cleared.clear();
+        m_watch.Forget();
         row.act(db);
         EXPECT_EQ(WasCleared(key.data(), key.size()), row.cleared);
         if (db) {
@@ -278,7 +254,7 @@ TEST_F(SecretMemory, ScopedWipeClearsTheWholeBuffer) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        g_cleared.clear();
+        m_watch.Forget();
         const void* memory = nullptr;
         std::size_t owned = 0;
         row.leave(row.byException, memory, owned);

@@ -34,6 +34,7 @@
 
 #include "database/info_database_probe.h"
 #include "keeper/keeper_session.h"
+#include "support/clipboard.h"
 #include "support/keyboard_mouse.h"
 #include "support/test_services.h"
 #include "secure_zero.h"
@@ -44,6 +45,7 @@
 #include <string>
 
 using namespace workflow_test;
+using namespace ui_test::clipboard;
 
 namespace {
 
@@ -55,20 +57,6 @@ void ClearLockSettings() {
 }
 
 const Entry kEdited = {"Bank", {"carol", "s3cret", "pet", "http://bank.example", "savings"}};
-
-std::string ClipboardText() {
-    std::string text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 // Every child control of the main window is disabled.
 bool AllDisabled(HWND window) {

@@ -15,6 +15,7 @@
 #include "workflow_support.h"
 
 #include "keeper/totp.h"
+#include "support/clipboard.h"
 #include "support/keyboard_mouse.h"
 
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <string>
 
 using namespace workflow_test;
+using namespace ui_test::clipboard;
 
 namespace {
 
@@ -37,47 +39,6 @@ const Entry kBroken = {"Broken",
 std::int64_t g_now = 0;
 std::int64_t TestClock() {
     return g_now;
-}
-
-std::optional<std::string> ClipboardText() {
-    std::optional<std::string> text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-// The DWORD of registered clipboard format `name`, when the clipboard has it.
-std::optional<DWORD> ClipboardDword(const char* name) {
-    std::optional<DWORD> value;
-    const UINT format = RegisterClipboardFormatA(name);
-    if (!OpenClipboard(nullptr))
-        return value;
-    if (HANDLE data = GetClipboardData(format)) {
-        if (const DWORD* dword = static_cast<const DWORD*>(GlobalLock(data))) {
-            value = *dword;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return value;
-}
-
-void PutClipboardText(const char* text) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    const std::size_t size = std::strlen(text) + 1;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(GlobalLock(block), text, size);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-    CloseClipboard();
 }
 
 // Closes the menu that is open, from inside its loop.

@@ -57,6 +57,9 @@ class SecurityLogin : public ::testing::Test {
     HWND m_hwnd = nullptr;
 };
 
+// Where there is no file yet (unless a test makes one before Open).
+class SecurityNewFile : public SecurityLogin {};
+
 // 1
 struct NewFileCase {
     const char* typed;
@@ -68,7 +71,7 @@ const NewFileCase kNewFileCases[] = {
     {" lead", " lead"}, {"Trail  ", "Trail"}, {"UPPER lower", "UPPER lower   "},
 };
 
-TEST(SecurityNewFile, AnyPasswordTypedTwiceIsAccepted) {
+TEST(SecurityNewFileTable, AnyPasswordTypedTwiceIsAccepted) {
     for (const NewFileCase& row : kNewFileCases) {
         SCOPED_TRACE(std::string("typed \"") + row.typed + "\", then \"" + row.confirmed + "\"");
         DatabaseFolder folder;
@@ -98,7 +101,7 @@ bool Shown(HWND dialog, int id) {
 
 // Where there is no file yet the dialog asks twice and says what the new file
 // gets, with the buttons below; with a file it is as it always was.
-TEST(SecurityNewFile, TheSecondFieldAndTheNoteComeOnlyWithoutAFile) {
+TEST(SecurityNewFileTable, TheSecondFieldAndTheNoteComeOnlyWithoutAFile) {
     for (const bool withFile : {false, true}) {
         SCOPED_TRACE(withFile ? "a file" : "no file");
         DatabaseFolder folder;
@@ -140,119 +143,99 @@ TEST(SecurityNewFile, TheSecondFieldAndTheNoteComeOnlyWithoutAFile) {
 
 // Two different texts: message 113, both fields emptied and the focus in the
 // first, nothing opened or written; typed again alike, accepted.
-TEST(SecurityNewFile, DifferentTextsAreRefusedWith113) {
-    DatabaseFolder folder;
-    ui_test::MessageBoxes boxes;
-    CSecurityDlg dialog;
-    dialog.m_pSession = &folder.Session();
-    ASSERT_TRUE(dialog.Create());
-    HWND hwnd = dialog.m_hWnd;
+TEST_F(SecurityNewFile, DifferentTextsAreRefusedWith113) {
+    Open();
 
-    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "First");
-    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "Frist");
-    ui_test::Click(hwnd, IDOK);
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "First");
+    ui_test::Type(m_hwnd, IDC_SECURITY_CONFIRM, "Frist");
+    ui_test::Click(m_hwnd, IDOK);
 
-    EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_PASSWORDS_DIFFER});
-    EXPECT_EQ(boxes.Calls()[0].type, kWarning);
-    EXPECT_FALSE(dialog.HasEnded());
-    EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_PASSWORD), "");
-    EXPECT_EQ(ui_test::Text(hwnd, IDC_SECURITY_CONFIRM), "");
-    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
-    EXPECT_FALSE(folder.Session().IsOpen());
-    EXPECT_FALSE(FileExists(folder.Path()));
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_PASSWORDS_DIFFER});
+    EXPECT_EQ(m_boxes.Calls()[0].type, kWarning);
+    EXPECT_FALSE(m_dialog.HasEnded());
+    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_PASSWORD), "");
+    EXPECT_EQ(ui_test::Text(m_hwnd, IDC_SECURITY_CONFIRM), "");
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, IDC_SECURITY_PASSWORD));
+    EXPECT_FALSE(m_folder.Session().IsOpen());
+    EXPECT_FALSE(FileExists(m_folder.Path()));
 
-    boxes.Clear();
-    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "First");
-    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "First");
-    ui_test::Click(hwnd, IDOK);
-    EXPECT_TRUE(boxes.Ids().empty());
-    EXPECT_TRUE(dialog.HasEnded());
-    EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "First");
+    m_boxes.Clear();
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "First");
+    ui_test::Type(m_hwnd, IDC_SECURITY_CONFIRM, "First");
+    ui_test::Click(m_hwnd, IDOK);
+    EXPECT_TRUE(m_boxes.Ids().empty());
+    EXPECT_TRUE(m_dialog.HasEnded());
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "First");
 }
 
 // By the keyboard alone: the password, Tab, the same again, Enter; a typo in
 // the second is refused first.
-TEST(SecurityNewFile, ByTheKeyboardAlone) {
-    DatabaseFolder folder;
-    ui_test::MessageBoxes boxes;
-    CSecurityDlg dialog;
-    dialog.m_pSession = &folder.Session();
-    ASSERT_TRUE(dialog.Create());
-    HWND hwnd = dialog.m_hWnd;
-    ASSERT_TRUE(ui_test::MakeForeground(hwnd));
-    SetFocus(GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+TEST_F(SecurityNewFile, ByTheKeyboardAlone) {
+    Open();
+    ASSERT_TRUE(ui_test::MakeForeground(m_hwnd));
+    SetFocus(GetDlgItem(m_hwnd, IDC_SECURITY_PASSWORD));
 
     ui_test::TypeKeys("Kw9-new");
     ui_test::PressKey(VK_TAB);
-    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_CONFIRM));
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, IDC_SECURITY_CONFIRM));
     ui_test::TypeKeys("Kw9-nwe");
     ui_test::PressKey(VK_RETURN);
-    EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_PASSWORDS_DIFFER});
-    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_PASSWORDS_DIFFER});
+    EXPECT_FALSE(m_dialog.HasEnded());
 
-    boxes.Clear();
-    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_PASSWORD));
+    m_boxes.Clear();
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, IDC_SECURITY_PASSWORD));
     ui_test::TypeKeys("Kw9-new");
     ui_test::PressKey(VK_TAB);
     ui_test::TypeKeys("Kw9-new");
     ui_test::PressKey(VK_RETURN);
-    EXPECT_TRUE(boxes.Ids().empty());
-    EXPECT_TRUE(dialog.HasEnded());
-    EXPECT_EQ(dialog.Result(), IDOK);
-    EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "Kw9-new");
+    EXPECT_TRUE(m_boxes.Ids().empty());
+    EXPECT_TRUE(m_dialog.HasEnded());
+    EXPECT_EQ(m_dialog.Result(), IDOK);
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "Kw9-new");
 }
 
 // The file went away after the dialog looked: Login does not make a new file
 // under a password typed once, but asks for the second field.
-TEST(SecurityNewFile, AFileGoneByTheLoginAsksForTheSecondField) {
-    DatabaseFolder folder;
-    folder.MakeFile("pw");
-    ui_test::MessageBoxes boxes;
-    CSecurityDlg dialog;
-    dialog.m_pSession = &folder.Session();
-    ASSERT_TRUE(dialog.Create());
-    HWND hwnd = dialog.m_hWnd;
-    ASSERT_FALSE(Shown(hwnd, IDC_SECURITY_CONFIRM));
-    ASSERT_EQ(std::remove(folder.Path().c_str()), 0);
+TEST_F(SecurityNewFile, AFileGoneByTheLoginAsksForTheSecondField) {
+    m_folder.MakeFile("pw");
+    Open();
+    ASSERT_FALSE(Shown(m_hwnd, IDC_SECURITY_CONFIRM));
+    ASSERT_EQ(std::remove(m_folder.Path().c_str()), 0);
 
-    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "pw");
-    ui_test::Click(hwnd, IDOK);
-    EXPECT_FALSE(dialog.HasEnded());
-    EXPECT_TRUE(boxes.Ids().empty());
-    EXPECT_TRUE(Shown(hwnd, IDC_SECURITY_CONFIRM));
-    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDC_SECURITY_CONFIRM));
-    EXPECT_FALSE(folder.Session().IsOpen());
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "pw");
+    ui_test::Click(m_hwnd, IDOK);
+    EXPECT_FALSE(m_dialog.HasEnded());
+    EXPECT_TRUE(m_boxes.Ids().empty());
+    EXPECT_TRUE(Shown(m_hwnd, IDC_SECURITY_CONFIRM));
+    EXPECT_EQ(GetFocus(), GetDlgItem(m_hwnd, IDC_SECURITY_CONFIRM));
+    EXPECT_FALSE(m_folder.Session().IsOpen());
 
-    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "pw");
-    ui_test::Click(hwnd, IDOK);
-    EXPECT_TRUE(dialog.HasEnded());
-    EXPECT_TRUE(folder.Session().IsOpen());
-    EXPECT_EQ(Probe(folder.Database()).MasterPassword().Str(), "pw");
+    ui_test::Type(m_hwnd, IDC_SECURITY_CONFIRM, "pw");
+    ui_test::Click(m_hwnd, IDOK);
+    EXPECT_TRUE(m_dialog.HasEnded());
+    EXPECT_TRUE(m_folder.Session().IsOpen());
+    EXPECT_EQ(Probe(m_folder.Database()).MasterPassword().Str(), "pw");
 }
 
 // A file that came meanwhile (a sync program) is judged by its own
 // password: the second field is not needed for it.
-TEST(SecurityNewFile, AFileThatCameMeanwhileOpensUnderItsOwnPassword) {
-    DatabaseFolder folder;
-    ui_test::MessageBoxes boxes;
-    CSecurityDlg dialog;
-    dialog.m_pSession = &folder.Session();
-    ASSERT_TRUE(dialog.Create());
-    HWND hwnd = dialog.m_hWnd;
-    ASSERT_TRUE(Shown(hwnd, IDC_SECURITY_CONFIRM));
-    folder.MakeFile("theirs");
+TEST_F(SecurityNewFile, AFileThatCameMeanwhileOpensUnderItsOwnPassword) {
+    Open();
+    ASSERT_TRUE(Shown(m_hwnd, IDC_SECURITY_CONFIRM));
+    m_folder.MakeFile("theirs");
 
-    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "mine");
-    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "mine");
-    ui_test::Click(hwnd, IDOK);
-    EXPECT_EQ(boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
-    EXPECT_FALSE(dialog.HasEnded());
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "mine");
+    ui_test::Type(m_hwnd, IDC_SECURITY_CONFIRM, "mine");
+    ui_test::Click(m_hwnd, IDOK);
+    EXPECT_EQ(m_boxes.Ids(), std::vector<UINT>{IDS_WRONG_PASSWORD});
+    EXPECT_FALSE(m_dialog.HasEnded());
 
-    ui_test::Type(hwnd, IDC_SECURITY_PASSWORD, "theirs");
-    ui_test::Type(hwnd, IDC_SECURITY_CONFIRM, "theirs");
-    ui_test::Click(hwnd, IDOK);
-    EXPECT_TRUE(dialog.HasEnded());
-    EXPECT_EQ(folder.Database().Count(), static_cast<int>(SampleEntries().size()));
+    ui_test::Type(m_hwnd, IDC_SECURITY_PASSWORD, "theirs");
+    ui_test::Type(m_hwnd, IDC_SECURITY_CONFIRM, "theirs");
+    ui_test::Click(m_hwnd, IDOK);
+    EXPECT_TRUE(m_dialog.HasEnded());
+    EXPECT_EQ(m_folder.Database().Count(), static_cast<int>(SampleEntries().size()));
 }
 
 // 2, 3
